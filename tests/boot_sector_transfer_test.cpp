@@ -38,6 +38,7 @@ struct BFailure {
     bool failOpen;
     int sourceBytes;  // -1: no source file
     bool unwritable;
+    bool writeProtected;
     const char* message;
 };
 
@@ -51,6 +52,7 @@ TEST_P(BFailures, StopWithTheirMessage)
     device.failOpen = c.failOpen;
     if (c.unwritable)
         device.unwritable.insert(0);
+    device.writeProtected = c.writeProtected;
     if (c.sourceBytes >= 0)
         WriteFileBytes(Path("boot.bsc"), Bytes(static_cast<size_t>(c.sourceBytes), 0x42));
     const Bytes before = device.disk;
@@ -61,17 +63,20 @@ TEST_P(BFailures, StopWithTheirMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, BFailures,
-    ::testing::Values(BFailure{"DiskNotOpened", true, 512, false, "Can't open Real disk.\n"},
-                      BFailure{"NoSource", false, -1, false, "Can't open input Virtual disk file\n"},
-                      BFailure{"EmptySource", false, 0, false,
+    ::testing::Values(BFailure{"DiskNotOpened", true, 512, false, false, kOpenFailureLines},
+                      BFailure{"NoSource", false, -1, false, false, "Can't open input Virtual disk file\n"},
+                      BFailure{"EmptySource", false, 0, false, false,
                                "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
                                "Can't read Virtual disk file.\n"},
-                      BFailure{"ShortSource", false, 511, false,
+                      BFailure{"ShortSource", false, 511, false, false,
                                "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
                                "Can't read Virtual disk file.\n"},
-                      BFailure{"SectorNotWritten", false, 512, true,
+                      BFailure{"SectorNotWritten", false, 512, true, false,
                                "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
-                               "Can't write Real disk.\n"}),
+                               "Can't write Real disk.\n"},
+                      BFailure{"WriteProtected", false, 512, false, true,
+                               "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
+                               "Can't write Real disk.\nThe disk is write-protected.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BootSectorTest, SSavesSector0AndGivesTheDiskBackBeforeWriting)
@@ -107,7 +112,7 @@ TEST_F(BootSectorTest, SNeitherCreatesNorTruncatesWhenTheDiskDoesNotOpen)
     WriteFileBytes(Path("old.bsc"), Bytes(512, 1));
     EXPECT_FALSE(Run([&] { return SaveBootSectorToFile("A:", Path("old.bsc").c_str()); }));
     EXPECT_FALSE(Run([&] { return SaveBootSectorToFile("A:", Path("new.bsc").c_str()); }));
-    EXPECT_EQ(printed, "Can't open Real disk.\n");
+    EXPECT_EQ(printed, kOpenFailureLines);
     EXPECT_EQ(ReadFileBytes(Path("old.bsc")), Bytes(512, 1));
     EXPECT_FALSE(FileExists(Path("new.bsc")));
 }

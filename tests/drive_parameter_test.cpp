@@ -5,13 +5,16 @@
 
 namespace {
 
-TEST(DriveParameter, OnlyAnAsciiLetterAtTheStartCounts)
+// A path, which begins with "/", gets the drive index after Z, which the
+// platform binds to it.
+TEST(DriveParameter, OnlyAnAsciiLetterAtTheStartCountsOrAPath)
 {
     const struct {
         const char* parameter;
         int drive;
     } cases[] = {{"A:", 0}, {"a", 0}, {"a:\\", 0}, {"Apple", 0}, {"b:", 1}, {"B", 1}, {"z", 25}, {"Z:", 25},
-                 {"1:", 0}, {"-", 0}, {"", 0}, {"\xC1:", 0}, {"[", 0}, {"`", 0}, {"@", 0}};
+                 {"1:", 0}, {"-", 0}, {"", 0}, {"\xC1:", 0}, {"[", 0}, {"`", 0}, {"@", 0}, {"\\", 0},
+                 {"/dev/sdb", 26}, {"/", 26}};
     for (const auto& c : cases)
         EXPECT_EQ(DriveIndexFromParameter(c.parameter), c.drive) << '"' << c.parameter << '"';
 }
@@ -39,7 +42,7 @@ TEST(OpeningSequence, AFailedOpenLeavesANullHandleAndNoBuffer)
     InstalledDevice installed(device);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(OpenDiskForCommand(3), nullptr);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can't open Real disk.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), kOpenFailureLines);
     EXPECT_EQ(g_diskHandle, nullptr);
     EXPECT_EQ(device.openedDrive, 3);
     EXPECT_EQ(device.openedAccess, 0xC0000000u);

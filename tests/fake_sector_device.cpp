@@ -1,6 +1,17 @@
 #include "fake_sector_device.h"
+#include "../src/platform/posix_drive.h"
 
 #include <cstring>
+
+namespace {
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+}  // namespace
 
 HANDLE FakeSectorDevice::Open(int drive, DWORD access)
 {
@@ -8,7 +19,11 @@ HANDLE FakeSectorDevice::Open(int drive, DWORD access)
     openedDrive = drive;
     openedAccess = access;
     calls.push_back("Open");
-    return failOpen ? nullptr : handle();
+    if (!failOpen)
+        return handle();
+    KeepOpenFailure(kOpenFailureReason);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
 }
 
 void FakeSectorDevice::Close(HANDLE closed)
@@ -23,8 +38,10 @@ BOOL FakeSectorDevice::WriteSector(HANDLE used, int drive, DWORD sector, const B
 {
     calls.push_back("Write " + std::to_string(sector));
     transferDrives.insert(drive);
+    if (writeProtected)
+        return Fail(ERROR_WRITE_PROTECT);
     if (used != handle() || unwritable.count(sector) != 0 || (sector + 1) * 512 > disk.size())
-        return FALSE;
+        return Fail(ERROR_SECTOR_NOT_FOUND);
     std::memcpy(disk.data() + sector * 512, buffer, 512);
     return TRUE;
 }
@@ -34,9 +51,11 @@ BOOL FakeSectorDevice::ReadSector(HANDLE used, int drive, DWORD sector, BYTE* bu
 {
     calls.push_back("Read " + std::to_string(sector));
     transferDrives.insert(drive);
+    if (silentPastEnd && (sector + 1) * 512 > disk.size())
+        return TRUE;
     if (used != handle() || unreadable.count(sector) != 0 || (sector + 1) * 512 > disk.size()) {
         std::memset(buffer, 0xEE, 512);
-        return FALSE;
+        return Fail(ERROR_CRC);
     }
     std::memcpy(buffer, disk.data() + sector * 512, 512);
     return TRUE;

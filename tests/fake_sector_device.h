@@ -1,5 +1,6 @@
 // A SectorDevice over a disk in memory that fails the operations a test
-// chooses, counts Open and Close, and logs every call in order.
+// chooses, counts Open and Close, and logs every call in order. Its failures
+// leave last-error values as a system's would.
 #pragma once
 
 #include "../src/sector/sector_device.h"
@@ -21,6 +22,8 @@ public:
 
     Bytes disk;
     bool failOpen = false;
+    bool writeProtected = false;  // every write fails with ERROR_WRITE_PROTECT
+    bool silentPastEnd = false;   // a read past the end succeeds and fills nothing
     std::set<DWORD> unreadable;
     std::set<DWORD> unwritable;
     std::function<void()> onClose;  // runs inside Close, while the command waits
@@ -34,6 +37,11 @@ public:
 
     HANDLE handle() const { return reinterpret_cast<HANDLE>(0x5EC7); }
 };
+
+// The reason that the test device leaves when it does not open, and what a
+// command then prints.
+constexpr char kOpenFailureReason[] = "Q: the test device does not open";
+constexpr char kOpenFailureLines[] = "Can't open Real disk.\nQ: the test device does not open\n";
 
 // Installs a device as g_sectorDevice for the life of a test.
 class InstalledDevice {

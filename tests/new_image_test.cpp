@@ -44,7 +44,7 @@ TEST_F(NewImageTest, MCreatesNoFileWhenTheDiskDoesNotOpen)
 {
     device.failOpen = true;
     EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0); }));
-    EXPECT_EQ(printed, "Can't open Real disk.\n");
+    EXPECT_EQ(printed, kOpenFailureLines);
     EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
 

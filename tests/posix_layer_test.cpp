@@ -1,7 +1,9 @@
 // The Linux layer under the volume device: drive letters backed by image
 // files, the last-error values it leaves, and where sectors land.
+#include "../src/sector/disk_opening.h"
 #include "../src/sector/volume_sector_device.h"
 #include "../src/sector/vwin32_sector_device.h"
+#include "block_devices.h"
 #include "exclusive_holder.h"
 #include "test_files.h"
 
@@ -38,7 +40,7 @@ TEST_F(PosixLayerTest, AGoodOpenLeavesLastErrorZero)
 TEST_F(PosixLayerTest, DrivesThatAreNotThereAreNotFound)
 {
     const int descriptors = OpenDescriptorCount();
-    for (int drive : {16, 25, 26}) {
+    for (int drive : {16, 25}) {
         SetLastError(0);
         EXPECT_EQ(device.Open(drive, GENERIC_READ | GENERIC_WRITE), nullptr) << drive;
         EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << drive;
@@ -50,6 +52,70 @@ TEST_F(PosixLayerTest, DrivesThatAreNotThereAreNotFound)
     EXPECT_EQ(device.Open(0, GENERIC_READ | GENERIC_WRITE), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
+// A drive parameter that is a path binds the drive index after Z to it.
+TEST_F(PosixLayerTest, ADriveNamedByItsPath)
+{
+    const std::string other = dir / "other.img";
+    WriteFileBytes(other, DiskPattern(1440, 7));
+    const BYTE drive = BindDrivePath(other.c_str());
+    HANDLE handle = device.Open(drive, GENERIC_READ | GENERIC_WRITE);
+    ASSERT_NE(handle, nullptr);
+    BYTE sector[512];
+    EXPECT_TRUE(device.ReadSector(handle, drive, 5, sector));
+    EXPECT_EQ(Bytes(sector, sector + 512), SectorPattern(5, 7));
+    EXPECT_TRUE(device.WriteSector(handle, drive, 1, SectorPattern(1, 8).data()));
+    device.Close(handle);
+    EXPECT_EQ(SectorOf(ReadFileBytes(other), 1), SectorPattern(1, 8));
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440)) << "A: is untouched";
+}
+
+// The line that says why a drive did not open names the device or file
+// behind it, or for a letter without one, the variable that would name one.
+TEST_F(PosixLayerTest, ARefusedOpenKeepsItsReason)
+{
+    ExclusiveHolder holder(image);
+    ASSERT_TRUE(holder.holding());
+    const std::string missing = dir / "missing.img";
+    const struct {
+        std::string drive;  // as the drive parameter gives it
+        DWORD error;
+        std::string reason;
+    } cases[] = {
+        {"Q:", ERROR_FILE_NOT_FOUND, "Q: has no drive; VLDK_DRIVE_Q names one"},
+        {missing, ERROR_FILE_NOT_FOUND, missing + ": No such file or directory"},
+        {dir.path(), ERROR_ACCESS_DENIED, dir.path() + ": Is a directory"},
+        {"A:", ERROR_LOCK_VIOLATION, image + ": in use by another program"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(device.Open(DriveIndexFromParameter(c.drive.c_str()), GENERIC_READ | GENERIC_WRITE), nullptr)
+            << c.drive;
+        EXPECT_EQ(GetLastError(), c.error) << c.drive;
+        EXPECT_EQ(DescribeOpenFailure(GetLastError()), c.reason) << c.drive;
+    }
+}
+
+// Like a write-protected floppy on Windows: the disk opens, reads work and
+// every write fails with ERROR_WRITE_PROTECT; the lock holds as for any disk.
+TEST_F(PosixLayerTest, AnImageWithoutWritePermissionOpensForReadingOnly)
+{
+    ReadOnlyFile readOnly(dir.path(), "drive.img");
+    ASSERT_TRUE(readOnly.readOnly());
+    setenv("VLDK_DRIVE_A", readOnly.path().c_str(), 1);
+    HANDLE handle = device.Open(0, GENERIC_READ | GENERIC_WRITE);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GetLastError(), 0u);
+    BYTE sector[512];
+    EXPECT_TRUE(device.ReadSector(handle, 0, 1439, sector));
+    EXPECT_EQ(Bytes(sector, sector + 512), SectorPattern(1439));
+    SetLastError(0);
+    EXPECT_FALSE(device.WriteSector(handle, 0, 0, sector));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(device.Open(0, GENERIC_READ | GENERIC_WRITE), nullptr);
+    EXPECT_EQ(DescribeOpenFailure(GetLastError()), readOnly.path() + ": in use by another program");
+    device.Close(handle);
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440));
 }
 
 TEST_F(PosixLayerTest, ARefusedLockLeavesNothingOpen)

@@ -37,6 +37,19 @@ TEST_F(WholeDiskCopyTest, VStoresZerosForEachUnreadableSectorAndGoesOn)
     }
 }
 
+// As Wine's VWIN32 does past the end of a smaller disk: the reads "succeed"
+// and leave the buffer as it was.
+TEST_F(WholeDiskCopyTest, VStoresZerosWhereAReadThatSucceededFilledNothing)
+{
+    device = FakeSectorDevice(640);
+    device.silentPastEnd = true;
+    EXPECT_TRUE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str()); }));
+    EXPECT_EQ(printed, kVProgress);
+    Bytes expected = device.disk;
+    expected.resize(737280, 0);
+    EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), expected);
+}
+
 TEST_F(WholeDiskCopyTest, VFromASmallerDiskStillWritesAWholeImage)
 {
     device = FakeSectorDevice(640);
@@ -62,7 +75,7 @@ TEST_F(WholeDiskCopyTest, VOpensNoFileWhenTheDiskDoesNotOpen)
     device.failOpen = true;
     WriteFileBytes(Path("disk.dsk"), Bytes(100, 7));
     EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str()); }));
-    EXPECT_EQ(printed, "Can't open Real disk.\n");
+    EXPECT_EQ(printed, kOpenFailureLines);
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), Bytes(100, 7));
 }
 
@@ -118,6 +131,16 @@ TEST_F(WholeDiskCopyTest, RReportsEachUnwritableSectorAndGoesOn)
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:"); }));
     EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 5\nCan't write Real disk sector 1439\n");
     EXPECT_EQ(SectorOf(device.disk, 6), SectorPattern(6, 3));
+}
+
+// No other sector of a write-protected disk can be written either.
+TEST_F(WholeDiskCopyTest, RStopsAtTheFirstSectorOfAWriteProtectedDisk)
+{
+    device.writeProtected = true;
+    WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:"); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close"}));
 }
 
 TEST_F(WholeDiskCopyTest, RWithAMissingFileLeavesTheDiskAlone)

@@ -19,12 +19,16 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter)
     }
     std::fprintf(stderr, "Copying real disk's Boot sector from virtual disk file's Boot sector...\n");
     bool succeeded = false;
-    if (std::fread(buffer, kSectorSize, 1, file) != 1)
+    if (std::fread(buffer, kSectorSize, 1, file) != 1) {
         std::fprintf(stderr, "Can't read Virtual disk file.\n");
-    else if (WriteDiskSector(buffer, drive, 0) != 0)
+    } else if (WriteDiskSector(buffer, drive, 0) != 0) {
+        const bool writeProtected = GetLastError() == ERROR_WRITE_PROTECT;
         std::fprintf(stderr, "Can't write Real disk.\n");
-    else
+        if (writeProtected)
+            std::fprintf(stderr, "The disk is write-protected.\n");
+    } else {
         succeeded = true;
+    }
     if (succeeded) {
         g_sectorDevice->Close(g_diskHandle);
         std::fclose(file);
@@ -39,7 +43,7 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter)
 bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)
 {
     const BYTE drive = DriveIndexFromParameter(driveParameter);
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = OpenDiskForOutputFile(drive, fileName);
     if (buffer == nullptr)
         return false;
     std::FILE* file = std::fopen(fileName, "wb");

@@ -1,6 +1,6 @@
 #include "image_files.h"
 
-#include "../platform/windows_api.h"
+#include "../sector/disk_opening.h"
 
 bool CloseWrittenFile(std::FILE* file, bool writesSucceeded)
 {
@@ -23,13 +23,35 @@ bool IdentifyFile(const char* name, BY_HANDLE_FILE_INFORMATION& information)
     return identified != FALSE;
 }
 
+bool IsSameIdentity(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other)
+{
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh
+        && one.nFileIndexLow == other.nFileIndexLow;
+}
+
 }  // namespace
 
 bool IsSameFile(const char* first, const char* second)
 {
     BY_HANDLE_FILE_INFORMATION one;
     BY_HANDLE_FILE_INFORMATION other;
-    return IdentifyFile(first, one) && IdentifyFile(second, other)
-        && one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh
-        && one.nFileIndexLow == other.nFileIndexLow;
+    return IdentifyFile(first, one) && IdentifyFile(second, other) && IsSameIdentity(one, other);
+}
+
+// A disk that is no file, as the device of the 95 family, has no identity
+// and so is never the output.
+BYTE* OpenDiskForOutputFile(BYTE drive, const char* outputFileName)
+{
+    BYTE* buffer = OpenDiskForCommand(drive);
+    if (buffer == nullptr)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION disk;
+    BY_HANDLE_FILE_INFORMATION output;
+    if (GetFileInformationByHandle(g_diskHandle, &disk) && IdentifyFile(outputFileName, output)
+        && IsSameIdentity(disk, output)) {
+        std::fprintf(stderr, "Virtual disk file and Real disk are the same file.\n");
+        FreeBufferAndCloseDisk(buffer);
+        return nullptr;
+    }
+    return buffer;
 }

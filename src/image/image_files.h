@@ -1,6 +1,8 @@
 // Helpers for the files that the commands read and write.
 #pragma once
 
+#include "../sector/sector_device.h"
+
 #include <cstdio>
 
 // Closes a file that the command wrote. Bytes still held by the stream reach
@@ -11,3 +13,9 @@ bool CloseWrittenFile(std::FILE* file, bool writesSucceeded);
 
 // Whether both names reach one existing file, however each is spelled.
 bool IsSameFile(const char* first, const char* second);
+
+// The opening sequence of a command that writes a file from the disk (V, S,
+// M), which also refuses an output file that is the disk itself, its image
+// file or device under any name, before the file is created or emptied.
+// Returns the sector buffer, or null after the message and the release.
+BYTE* OpenDiskForOutputFile(BYTE drive, const char* outputFileName);

@@ -27,7 +27,7 @@ bool WriteNewImage(BYTE* buffer, std::FILE* file, int mediaType)
 bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType)
 {
     const BYTE drive = DriveIndexFromParameter(driveParameter);
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = OpenDiskForOutputFile(drive, newFileName);
     if (buffer == nullptr)
         return false;
     std::FILE* file = std::fopen(newFileName, "wb");

@@ -11,7 +11,7 @@
 bool CopyDiskToImage(const char* driveParameter, const char* fileName)
 {
     const BYTE drive = DriveIndexFromParameter(driveParameter);
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = OpenDiskForOutputFile(drive, fileName);
     if (buffer == nullptr)
         return false;
     std::FILE* file = std::fopen(fileName, "wb");
@@ -24,10 +24,12 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
     bool allRead = true;
     bool allWritten = true;
     for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
+        // A sector that could not be read is stored as zeros, never as the
+        // bytes of another sector, also when the device reports a read as
+        // done without filling the buffer; it keeps its place in the file.
+        std::memset(buffer, 0, kSectorSize);
         if (!g_sectorDevice->ReadSector(g_diskHandle, drive, sector, buffer)) {
             std::fprintf(stderr, "Can't read Real disk sector %d\n", sector);
-            // A sector that could not be read is stored as zeros, never as
-            // the bytes of another sector; it keeps its place in the file.
             std::memset(buffer, 0, kSectorSize);
             allRead = false;
         }
@@ -64,8 +66,14 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter)
             return false;
         }
         if (!g_sectorDevice->WriteSector(g_diskHandle, drive, sector, buffer)) {
+            const bool writeProtected = GetLastError() == ERROR_WRITE_PROTECT;
             std::fprintf(stderr, "Can't write Real disk sector %d\n", sector);
             allWritten = false;
+            // No other sector of a write-protected disk can be written either.
+            if (writeProtected) {
+                std::fprintf(stderr, "The disk is write-protected.\n");
+                break;
+            }
         }
     }
     g_sectorDevice->Close(g_diskHandle);

@@ -1,28 +1,32 @@
-// Drive letters and files over POSIX: "\\.\X:" opens the block device or
-// image file behind drive X, any other name the file of that path; the
-// volume control codes lock, dismount and unlock a drive, and the file
-// services move bytes at the handle's position.
-#include "posix_windows.h"
+// Drives and files over POSIX: "\\.\X:" opens the block device or image file
+// behind drive X, any other name the file of that path; the volume control
+// codes lock, dismount and unlock a drive, and the file services move bytes
+// at the handle's position.
+#include "posix_drive.h"
 
-#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
-#include <string>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
 // One page: O_DIRECT transfers need memory aligned to the device's blocks.
 constexpr size_t kBounceSize = 4096;
+// The largest floppy disk, 2.88 MB. A larger block device is some other
+// disk, which a slip of one letter in its name must never overwrite.
+constexpr uint64_t kLargestFloppyBytes = 5760 * 512;
 
 struct DriveHandle {
     std::string path;
@@ -39,6 +43,7 @@ struct DriveHandle {
 std::set<DriveHandle*> g_drives;
 Vwin32StandIn* g_vwin32StandIn = nullptr;
 std::set<HANDLE> g_vwin32Handles;
+std::string g_openFailure;
 
 DWORD ErrorFromErrno(int error)
 {
@@ -73,26 +78,24 @@ Result Fail(DWORD error, Result result)
 
 BOOL FailFromErrno() { return Fail(ErrorFromErrno(errno), FALSE); }
 
+// A failed open or lock: keeps its reason and sets its error value.
+BOOL FailWithReason(DWORD error, const std::string& reason)
+{
+    KeepOpenFailure(reason);
+    return Fail(error, FALSE);
+}
+
+// The reason in the system's words, as dd and mkfs.fat give it.
+std::string ErrnoReason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
+BOOL FailWithErrno(const std::string& path, int error)
+{
+    return FailWithReason(ErrorFromErrno(error), ErrnoReason(path, error));
+}
+
 bool IsVwin32Name(LPCSTR name) { return strcasecmp(name, "\\\\.\\vwin32") == 0; }
 
 bool IsDeviceName(LPCSTR name) { return std::strncmp(name, "\\\\.\\", 4) == 0; }
-
-// The path behind "\\.\X:", or null when the name is no drive or the letter has none.
-const char* DrivePath(LPCSTR name)
-{
-    if (!std::isalpha(static_cast<unsigned char>(name[4])) || std::strcmp(name + 5, ":") != 0)
-        return nullptr;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[4])));
-    const std::string variable = std::string("VLDK_DRIVE_") + letter;
-    const char* path = std::getenv(variable.c_str());
-    if (path != nullptr)
-        return *path != '\0' ? path : nullptr;
-    if (letter == 'A')
-        return "/dev/fd0";
-    if (letter == 'B')
-        return "/dev/fd1";
-    return nullptr;
-}
 
 DWORD AttributesOf(const struct stat& status)
 {
@@ -116,43 +119,64 @@ void ReleaseDrive(DriveHandle* drive)
     delete drive;
 }
 
-HANDLE AbandonOpen(DriveHandle* drive, DWORD error)
+// Gives up an open: releases what it took, keeps the reason, sets the error.
+HANDLE AbandonOpen(DriveHandle* drive, DWORD error, const std::string& reason)
 {
     ReleaseDrive(drive);
-    return Fail(error, INVALID_HANDLE_VALUE);
+    FailWithReason(error, reason);
+    return INVALID_HANDLE_VALUE;
 }
 
-// Opens a drive's path, or any other path when extraFlags has O_NONBLOCK, so
-// that a FIFO does not wait for a writer. Write access that the disk refuses
-// fails the open: a disk is not opened for less than was asked. The floppy
-// driver refuses it itself (EROFS); other block devices open, and say that
-// they are read-only when asked.
-HANDLE OpenPath(const char* path, DWORD access, int extraFlags)
+HANDLE AbandonOpenWithErrno(DriveHandle* drive, int error)
+{
+    return AbandonOpen(drive, ErrorFromErrno(error), ErrnoReason(drive->path, error));
+}
+
+// Write access that a disk refuses: the floppy driver's for a
+// write-protected disk, a file's or a device node's by its permissions.
+bool RefusesWriting(int error) { return error == EROFS || error == EACCES || error == EPERM; }
+
+// Opens the path behind a drive, or any other path with O_NONBLOCK, so that a
+// FIFO does not wait for a writer. A drive that refuses write access opens
+// for reading only, as a write-protected floppy does on Windows, and each
+// write then fails with ERROR_WRITE_PROTECT.
+HANDLE OpenPath(const std::string& path, DWORD access, bool isDrive)
 {
     auto* drive = new DriveHandle;
     g_drives.insert(drive);
     drive->path = path;
     drive->writable = (access & GENERIC_WRITE) != 0;
-    drive->fd = open(path, (drive->writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | extraFlags);
+    const int flags = O_CLOEXEC | (isDrive ? 0 : O_NONBLOCK);
+    drive->fd = open(path.c_str(), (drive->writable ? O_RDWR : O_RDONLY) | flags);
+    if (drive->fd < 0 && drive->writable && isDrive && RefusesWriting(errno)) {
+        drive->writable = false;
+        drive->fd = open(path.c_str(), O_RDONLY | flags);
+    }
     struct stat status;
     if (drive->fd < 0 || fstat(drive->fd, &status) != 0)
-        return AbandonOpen(drive, ErrorFromErrno(errno));
-    // A block device is reached past the page cache, so that every sector
-    // write is on the device, or reported as failed, before WriteFile returns,
-    // and a read fails only for the sector that cannot be read.
+        return AbandonOpenWithErrno(drive, errno);
     drive->blockDevice = S_ISBLK(status.st_mode);
     drive->imageSize = status.st_size;
     if (drive->blockDevice) {
+        uint64_t bytes = 0;
+        if (isDrive && ioctl(drive->fd, BLKGETSIZE64, &bytes) == 0 && bytes > kLargestFloppyBytes)
+            return AbandonOpen(drive, ERROR_NOT_SUPPORTED,
+                               path + ": " + std::to_string(bytes) + " bytes, too large for a floppy disk");
+        // Block devices other than the floppy driver open for writing when
+        // they are read-only, and say so when asked.
         int readOnly = 0;
         if (drive->writable && ioctl(drive->fd, BLKROGET, &readOnly) == 0 && readOnly != 0)
-            return AbandonOpen(drive, ERROR_WRITE_PROTECT);
+            drive->writable = false;
+        // Past the page cache, so that every sector write is on the device,
+        // or reported as failed, before WriteFile returns, and a read fails
+        // only for the sector that cannot be read.
         const int statusFlags = fcntl(drive->fd, F_GETFL);
         if (statusFlags < 0 || fcntl(drive->fd, F_SETFL, statusFlags | O_DIRECT) != 0)
-            return AbandonOpen(drive, ErrorFromErrno(errno));
+            return AbandonOpenWithErrno(drive, errno);
     }
     if (posix_memalign(&drive->bounce, kBounceSize, kBounceSize) != 0) {
         drive->bounce = nullptr;
-        return AbandonOpen(drive, ERROR_NOT_ENOUGH_MEMORY);
+        return AbandonOpenWithErrno(drive, ENOMEM);
     }
     return drive;
 }
@@ -165,25 +189,49 @@ struct flock WholeFileLock(short type)
     return lock;
 }
 
+// Whether a file system is mounted from the block device.
+bool IsMounted(dev_t device)
+{
+    std::ifstream table("/proc/self/mountinfo");
+    for (std::string line; std::getline(table, line);) {
+        unsigned mountedMajor = 0;
+        unsigned mountedMinor = 0;
+        if (std::sscanf(line.c_str(), "%*s %*s %u:%u", &mountedMajor, &mountedMinor) == 2 &&
+            makedev(mountedMajor, mountedMinor) == device)
+            return true;
+    }
+    return false;
+}
+
+// Another holder refused the lock: a file system mounted from the device,
+// or a program.
+BOOL FailInUse(const DriveHandle* drive)
+{
+    struct stat status;
+    const bool mounted = drive->blockDevice && fstat(drive->fd, &status) == 0 && IsMounted(status.st_rdev);
+    return FailWithReason(ERROR_LOCK_VIOLATION,
+                          drive->path + (mounted ? ": mounted; unmount it first" : ": in use by another program"));
+}
+
 // Exclusive use of the drive. A block device is refused while it is mounted
 // or opened exclusively elsewhere; an image file while another program holds
 // a lock on it, of either kind that Linux programs take.
 BOOL LockVolume(DriveHandle* drive)
 {
     if (drive->locked)
-        return Fail(ERROR_LOCK_VIOLATION, FALSE);
+        return FailInUse(drive);
     if (drive->blockDevice) {
         drive->exclusiveFd = open(drive->path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
         if (drive->exclusiveFd < 0)
-            return FailFromErrno();
+            return errno == EBUSY ? FailInUse(drive) : FailWithErrno(drive->path, errno);
     } else {
         if (flock(drive->fd, LOCK_EX | LOCK_NB) != 0)
-            return FailFromErrno();
+            return errno == EWOULDBLOCK ? FailInUse(drive) : FailWithErrno(drive->path, errno);
         struct flock lock = WholeFileLock(drive->writable ? F_WRLCK : F_RDLCK);
         if (fcntl(drive->fd, F_OFD_SETLK, &lock) != 0) {
-            const DWORD error = ErrorFromErrno(errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno);
+            const int error = errno;
             flock(drive->fd, LOCK_UN);
-            return Fail(error, FALSE);
+            return error == EAGAIN || error == EACCES ? FailInUse(drive) : FailWithErrno(drive->path, error);
         }
     }
     drive->locked = true;
@@ -219,6 +267,10 @@ BOOL DismountVolume(DriveHandle* drive)
 
 }  // namespace
 
+void KeepOpenFailure(const std::string& reason) { g_openFailure = reason; }
+
+const char* DescribeOpenFailure(DWORD) { return g_openFailure.c_str(); }
+
 void InstallVwin32StandIn(Vwin32StandIn* standIn)
 {
     g_vwin32StandIn = standIn;
@@ -231,7 +283,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
     if (name == nullptr)
         return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
     if (!IsDeviceName(name))
-        return OpenPath(name, access, O_NONBLOCK);
+        return OpenPath(name, access, false);
     if (IsVwin32Name(name)) {
         if (g_vwin32StandIn == nullptr)
             return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
@@ -240,10 +292,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
             g_vwin32Handles.insert(handle);
         return handle;
     }
-    const char* path = DrivePath(name);
-    if (path == nullptr)
+    const std::string path = DrivePathOf(name);
+    if (path.empty())
         return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
-    return OpenPath(path, access, 0);
+    return OpenPath(path, access, true);
 }
 
 BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information)

@@ -4,7 +4,8 @@
 //
 // A drive letter X is backed by the block device or image file that the
 // environment variable VLDK_DRIVE_X names; without it A: is /dev/fd0, B: is
-// /dev/fd1 and every other letter has no drive. Any other name is a path.
+// /dev/fd1 and every other letter has no drive. A drive parameter may also
+// name the device or file itself (BindDrivePath). Any other name is a path.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,7 @@ constexpr DWORD ERROR_CRC = 23;
 constexpr DWORD ERROR_SECTOR_NOT_FOUND = 27;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_LOCK_VIOLATION = 33;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_NOT_LOCKED = 158;
 

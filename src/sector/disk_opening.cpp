@@ -6,6 +6,8 @@
 BYTE DriveIndexFromParameter(const char* driveParameter)
 {
     const unsigned char first = static_cast<unsigned char>(driveParameter[0]);
+    if (first == '/')
+        return BindDrivePath(driveParameter);
     if (first >= 'A' && first <= 'Z')
         return static_cast<BYTE>(first - 'A');
     if (first >= 'a' && first <= 'z')
@@ -17,7 +19,8 @@ BYTE* OpenDiskForCommand(BYTE drive)
 {
     g_diskHandle = g_sectorDevice->Open(drive, GENERIC_READ | GENERIC_WRITE);
     if (g_diskHandle == nullptr) {
-        std::fprintf(stderr, "Can't open Real disk.\n");
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "Can't open Real disk.\n%s\n", DescribeOpenFailure(error));
         return nullptr;
     }
     auto* buffer = static_cast<BYTE*>(std::calloc(1, kSectorBufferSize));

@@ -7,12 +7,14 @@
 constexpr size_t kSectorBufferSize = 4096;
 
 // The drive index of a drive parameter: its first character, when that is an
-// ASCII letter, counted from A = 0 in either case; 0 for anything else.
+// ASCII letter, counted from A = 0 in either case; for a path, which begins
+// with "/", the index that the platform binds to it; 0 for anything else.
 BYTE DriveIndexFromParameter(const char* driveParameter);
 
 // Opens the drive into g_diskHandle for reading and writing and allocates the
 // zero-filled sector buffer, which the caller frees. On failure prints the
-// message, releases what it took and returns null.
+// message (for a disk that did not open, with a line that says why),
+// releases what it took and returns null.
 BYTE* OpenDiskForCommand(BYTE drive);
 
 // The release of a command that stops before its work is done: the sector

@@ -1,0 +1,48 @@
+// What names a drive on Linux: a letter, backed by the path that VLDK_DRIVE_X
+// names or by the PC's own floppy drives, or the path that a drive parameter
+// gives itself.
+#include "posix_drive.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A path given as the drive parameter takes the drive index after Z, whose
+// volume name is "\\.\[:".
+constexpr BYTE kPathDrive = 26;
+std::string g_drivePath;
+
+}  // namespace
+
+BYTE BindDrivePath(const char* path)
+{
+    g_drivePath = path;
+    return kPathDrive;
+}
+
+std::string DrivePathOf(LPCSTR volumeName)
+{
+    const char slot = volumeName[4];
+    if (std::strcmp(volumeName + 5, ":") == 0) {
+        if (slot == 'A' + kPathDrive && !g_drivePath.empty())
+            return g_drivePath;
+        if (std::isalpha(static_cast<unsigned char>(slot))) {
+            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(slot)));
+            const std::string variable = std::string("VLDK_DRIVE_") + letter;
+            if (const char* path = std::getenv(variable.c_str())) {
+                if (*path != '\0')
+                    return path;
+            } else if (letter == 'A') {
+                return "/dev/fd0";
+            } else if (letter == 'B') {
+                return "/dev/fd1";
+            }
+            KeepOpenFailure(std::string(1, letter) + ": has no drive; " + variable + " names one");
+            return "";
+        }
+    }
+    KeepOpenFailure(std::string(volumeName) + ": no such drive");
+    return "";
+}
