@@ -1,48 +1,10 @@
 // The disk commands on drives backed by image files, as a user runs them.
-#include "e2e_fixture.h"
-#include "../progress_lines.h"
-#include "../block_devices.h"
-#include "../exclusive_holder.h"
+#include "drive_fixture.h"
 #include "../image_layout.h"
-#include "../requirements.h"
 
-#include <cstdlib>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
-
-// One line of the message for each sector from first to last.
-std::string SectorLines(const std::string& message, uint32_t first, uint32_t last)
-{
-    std::string lines;
-    for (uint32_t sector = first; sector <= last; ++sector)
-        lines += message + " " + std::to_string(sector) + "\n";
-    return lines;
-}
-
-std::string ReadFailures(uint32_t first, uint32_t last)
-{
-    return SectorLines("Can't read Real disk sector", first, last);
-}
-
-std::string WriteFailures(uint32_t first, uint32_t last)
-{
-    return SectorLines("Can't write Real disk sector", first, last);
-}
-
-class DriveTest : public EndToEndTest {
-protected:
-    // Backs the letter with an image of that many patterned sectors.
-    std::string BackImage(char letter, uint32_t sectors, uint32_t seed)
-    {
-        const std::string image = Path(std::string("drive-") + letter + ".img");
-        WriteFileBytes(image, DiskPattern(sectors, seed));
-        runner.BackDrive(letter, image);
-        return image;
-    }
-};
 
 TEST_F(DriveTest, VCopiesTheWholeDisk)
 {
@@ -140,18 +102,22 @@ TEST_F(DriveTest, OnlyTheFirstLetterOfTheDriveCountsInEitherCase)
     }
 }
 
-// On the NT family a drive that is not there does not open; on the 95
-// family the device opens for any drive and each transfer fails instead.
+// On the NT family a drive that is not there does not open, and the line
+// after the message says why: on Linux which variable would name a drive,
+// on Windows the system's text for the error. On the 95 family the device
+// opens for any drive and each transfer fails instead.
 TEST_F(DriveTest, ALetterWithNoDriveTouchesNoFile)
 {
     WriteFileBytes(Path("old.dsk"), Bytes(1000, 9));
     const RunResult result = Run({"V", "Q:", "old.dsk"});
     EXPECT_EQ(result.status, 2);
     if (runner.family() == Family::Nt) {
-        EXPECT_EQ(result.err, Start() + "Can't open Real disk.\n");
+        const std::string failure =
+            OpenFailure(runner.underWine() ? "File not found." : "Q: has no drive; VLDK_DRIVE_Q names one");
+        EXPECT_EQ(result.err, Start() + failure);
         EXPECT_EQ(ReadFileBytes(Path("old.dsk")), Bytes(1000, 9));
-        EXPECT_EQ(Run({"S", "Q:", "new.bsc"}).err, Start() + "Can't open Real disk.\n");
-        EXPECT_EQ(Run({"M", "Q", "new.dsk"}).err, Start() + MediaTypeLine(0) + "Can't open Real disk.\n");
+        EXPECT_EQ(Run({"S", "Q:", "new.bsc"}).err, Start() + failure);
+        EXPECT_EQ(Run({"M", "q", "new.dsk"}).err, Start() + MediaTypeLine(0) + failure);
         EXPECT_FALSE(FileExists(Path("new.bsc")));
         EXPECT_FALSE(FileExists(Path("new.dsk")));
     } else {
@@ -160,160 +126,43 @@ TEST_F(DriveTest, ALetterWithNoDriveTouchesNoFile)
     }
 }
 
-TEST_F(DriveTest, VFromASmallerDiskReportsTheMissingSectorsAndStoresZeros)
+// On the 95 family a read past the end of the disk reports success and
+// moves nothing: V cannot tell, and still stores zeros there.
+TEST_F(DriveTest, VFromASmallerDiskStoresZerosPastItsEnd)
 {
     BackImage('A', 640, 1);
     const RunResult result = Run({"V", "A:", "disk.dsk"});
-    EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(640, 1439));
-    EXPECT_EQ(result.status, 2);
+    if (runner.family() == Family::Nt) {
+        EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(640, 1439));
+        EXPECT_EQ(result.status, 2);
+    } else {
+        EXPECT_EQ(result.err, Start() + kVProgress);
+        EXPECT_EQ(result.status, 0);
+    }
     Bytes expected = DiskPattern(640, 1);
     expected.resize(737280, 0);
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), expected);
 }
 
-// What the Linux layer adds to drive letters: the locks of other programs,
-// write-protected images and real block devices; and Linux's full device.
-class LinuxDriveTest : public DriveTest {
-protected:
-    void SetUp() override
-    {
-        if (runner.underWine())
-            GTEST_SKIP() << "drives on Wine are the prefix's, not the Linux layer's";
-    }
-
-    void RequireLoopDevices() { RequireAvailable(LoopDevicesUnavailable()); }
-
-    // Drive A: refuses to open: each disk command says so and makes no file.
-    void ExpectEveryCommandRefused()
-    {
-        WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
-        const std::vector<std::vector<std::string>> commands = {
-            {"V", "A:", "disk.dsk"}, {"S", "A:", "boot.bsc"}, {"M", "A:", "new.dsk"},
-            {"R", "game.dsk", "A:"}, {"B", "game.dsk", "A:"}};
-        for (const auto& command : commands) {
-            const RunResult result = Run(command);
-            EXPECT_EQ(result.err, Start() + (command[0] == "M" ? MediaTypeLine(0) : "") + "Can't open Real disk.\n")
-                << command[0];
-            EXPECT_EQ(result.status, 2) << command[0];
-        }
-        for (const char* made : {"disk.dsk", "boot.bsc", "new.dsk"})
-            EXPECT_FALSE(FileExists(Path(made))) << made;
-    }
-
-    // Sector contents read straight from a block device, past any cache.
-    static Bytes ReadDevice(const std::string& device, size_t bytes)
-    {
-        Bytes data(bytes);
-        const int fd = open(device.c_str(), O_RDONLY | O_DIRECT);
-        void* aligned = nullptr;
-        if (fd < 0 || posix_memalign(&aligned, 4096, bytes) != 0)
-            return {};
-        const ssize_t count = read(fd, aligned, bytes);
-        std::copy_n(static_cast<unsigned char*>(aligned), count > 0 ? count : 0, data.begin());
-        std::free(aligned);
-        close(fd);
-        return count == static_cast<ssize_t>(bytes) ? data : Bytes{};
-    }
-};
-
-TEST_F(LinuxDriveTest, AnImageLockedByAnotherProgramDoesNotOpen)
+// Creating or emptying the drive's own image file would lose the disk
+// before it is read: V, S and M refuse it under any name. The 95 family's
+// device is no file, so there a drive has nothing to compare.
+TEST_F(DriveTest, TheDiskItselfIsNeverTheOutput)
 {
+    if (runner.family() == Family::Windows95)
+        GTEST_SKIP() << "the VWIN32 device tells nothing of the file behind a drive";
     const std::string image = BackImage('A', 1440, 1);
-    for (auto kind : {ExclusiveHolder::FileLock::Flock, ExclusiveHolder::FileLock::Posix}) {
-        ExclusiveHolder holder(image, kind);
-        ASSERT_TRUE(holder.holding());
-        const RunResult result = Run({"V", "A:", "disk.dsk"});
-        EXPECT_EQ(result.err, Start() + "Can't open Real disk.\n");
-        EXPECT_EQ(result.status, 2);
-        EXPECT_FALSE(FileExists(Path("disk.dsk")));
+    std::filesystem::create_symlink(image, Path("link.img"));
+    for (const char* output : {"drive-A.img", "./drive-A.img", "link.img"}) {
+        for (const char* command : {"V", "S", "M"}) {
+            const RunResult result = Run({command, "A:", output});
+            EXPECT_EQ(result.err, Start() + (command[0] == 'M' ? MediaTypeLine(0) : "")
+                                      + "Virtual disk file and Real disk are the same file.\n")
+                << command << " " << output;
+            EXPECT_EQ(result.status, 2) << command << " " << output;
+        }
     }
-    EXPECT_EQ(Run({"V", "A:", "disk.dsk"}).status, 0) << "the lock is free again";
-}
-
-// Like a write-protected floppy: every command asks for write access to the
-// disk, so each one is refused before anything is read, written or created.
-TEST_F(LinuxDriveTest, AReadOnlyImageIsRefused)
-{
-    BackImage('A', 1440, 1);
-    ReadOnlyFile readOnly(dir.path(), "drive-A.img");
-    ASSERT_TRUE(readOnly.readOnly());
-    runner.BackDrive('A', readOnly.path());
-    ExpectEveryCommandRefused();
-    EXPECT_EQ(ReadFileBytes(readOnly.path()), DiskPattern(1440, 1));
-}
-
-// A drive image does not grow: R onto a smaller disk fails past its end.
-TEST_F(LinuxDriveTest, RPastTheEndOfASmallerDiskFails)
-{
-    const std::string image = BackImage('A', 640, 1);
-    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
-    const RunResult result = Run({"R", "game.dsk", "A:"});
-    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439));
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(ReadFileBytes(image), DiskPattern(640, 2));
-}
-
-TEST_F(LinuxDriveTest, ABlockDevice)
-{
-    RequireLoopDevices();
-    if (IsSkipped() || HasFailure())
-        return;
-    const std::string image = Path("loop.img");
-    WriteFileBytes(image, DiskPattern(1440, 1));
-    LoopDevice loop(image);
-    ASSERT_TRUE(loop.attached());
-    runner.BackDrive('A', loop.path());
-
-    RunResult result = Run({"V", "A:", "disk.dsk"});
-    EXPECT_EQ(result.err, Start() + kVProgress);
-    EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), DiskPattern(1440, 1));
-
-    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
-    result = Run({"R", "game.dsk", "A:"});
-    EXPECT_EQ(result.err, Start() + kRProgress);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(ReadDevice(loop.path(), 737280), DiskPattern(1440, 2)) << "the device holds what R wrote";
-    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2)) << "and so does the image behind it";
-
-    {
-        ExclusiveHolder holder(loop.path());
-        ASSERT_TRUE(holder.holding());
-        result = Run({"S", "A:", "boot.bsc"});
-        EXPECT_EQ(result.err, Start() + "Can't open Real disk.\n");
-        EXPECT_EQ(result.status, 2);
-        EXPECT_FALSE(FileExists(Path("boot.bsc")));
-    }
-    result = Run({"S", "A:", "boot.bsc"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(ReadFileBytes(Path("boot.bsc")), SectorPattern(0, 2));
-}
-
-TEST_F(LinuxDriveTest, AWriteProtectedBlockDevice)
-{
-    RequireLoopDevices();
-    if (IsSkipped() || HasFailure())
-        return;
-    const std::string image = Path("loop.img");
-    WriteFileBytes(image, DiskPattern(1440, 1));
-    LoopDevice loop(image, true);
-    ASSERT_TRUE(loop.attached());
-    runner.BackDrive('A', loop.path());
-    ExpectEveryCommandRefused();
-    EXPECT_EQ(ReadDevice(loop.path(), 737280), DiskPattern(1440, 1));
-}
-
-TEST_F(LinuxDriveTest, AnOutputFileThatCannotBeWritten)
-{
-    BackImage('A', 1440, 1);
-    const std::string full = "/dev/full";
-    RunResult result = Run({"S", "A:", full});
-    EXPECT_EQ(result.err, Start() + kSProgress + "Can't write Virtual disk file.\n");
-    EXPECT_EQ(result.status, 2);
-    result = Run({"V", "A:", full});
-    ASSERT_EQ(result.err.rfind(Start() + kVProgress, 0), 0u);
-    EXPECT_NE(result.err.find("Can't write Virtual disk file.\n"), std::string::npos);
-    EXPECT_EQ(result.err.find("Can't read"), std::string::npos);
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
             _exit(127);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        if (user_ && (setgid(user_->second) != 0 || setuid(user_->first) != 0))
+            _exit(127);
         std::vector<char*> argv;
         for (auto& word : words)
             argv.push_back(word.data());

@@ -9,8 +9,11 @@
 #include "../program_texts.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 struct RunResult {
     int status = -1;
@@ -35,6 +38,9 @@ public:
     // Makes drive letter (A to Z) a drive whose disk is the image file.
     void BackDrive(char letter, const std::string& image);
 
+    // Runs the program from then on as that user (root can switch).
+    void RunAs(uid_t user, gid_t group) { user_ = std::make_pair(user, group); }
+
     bool underWine() const { return !wine_.empty(); }
     Family family() const { return family_; }
 
@@ -44,5 +50,6 @@ private:
     Family family_;
     std::map<std::string, std::string> drives_;  // VLDK_DRIVE_x natively
     std::vector<std::string> links_;             // dosdevices entries under Wine
+    std::optional<std::pair<uid_t, gid_t>> user_;
 };
 

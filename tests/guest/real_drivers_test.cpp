@@ -117,7 +117,7 @@ TEST_F(RealDriverTest, FloppyDrive)
     ExpectStep(run, "v", 0, Start() + kVProgress);
     ExpectFile(run, "v", "same");
     ExpectStep(run, "mount", 0, "");
-    ExpectStep(run, "v-mounted", 2, Start() + "Can't open Real disk.\n");
+    ExpectStep(run, "v-mounted", 2, Start() + "Can't open Real disk.\n/dev/fd0: mounted; unmount it first\n");
     ExpectFile(run, "v-mounted", "missing");
     ExpectStep(run, "umount", 0, "");
     ExpectStep(run, "v-unmounted", 0, Start() + kVProgress);
@@ -135,24 +135,28 @@ TEST_F(RealDriverTest, FloppyDrive)
         << "the floppy holds what R and then B wrote";
 }
 
-// The floppy driver refuses write access to a write-protected disk, and every
-// command asks for it, also V, which only reads.
+// The floppy driver refuses write access to a write-protected disk, so the
+// disk opens for reading only: V images it, named by its path, and R and B
+// stop at their first write.
 TEST_F(RealDriverTest, WriteProtectedFloppy)
 {
     const Bytes disk = DiskPattern(1440, 3);
     GuestBoot guest;
     guest.floppyReadOnly = true;
-    guest.files = {{"data/game.dsk", DiskPattern(1440, 4)}, {"data/boot.bsc", SectorPattern(0, 9)}};
+    guest.files = {{"data/disk.dsk", disk}, {"data/game.dsk", DiskPattern(1440, 4)},
+                   {"data/boot.bsc", SectorPattern(0, 9)}};
     guest.steps =
-        "step r veldisk R /data/game.dsk A:\n"
-        "step b veldisk B /data/boot.bsc A:\n"
-        "step v veldisk V A: v.dsk\n"
-        "compare v v.dsk /data/game.dsk\n";
+        "step v veldisk V /dev/fd0 v.dsk\n"
+        "compare v v.dsk /data/disk.dsk\n"
+        "step r veldisk R /data/game.dsk /dev/fd0\n"
+        "step b veldisk B /data/boot.bsc A:\n";
     const GuestRun run = Boot(guest, disk);
 
-    for (const char* name : {"r", "b", "v"})
-        ExpectStep(run, name, 2, Start() + "Can't open Real disk.\n");
-    ExpectFile(run, "v", "missing");
+    ExpectStep(run, "v", 0, Start() + kVProgress);
+    ExpectFile(run, "v", "same");
+    const std::string writeProtected = "The disk is write-protected.\n";
+    ExpectStep(run, "r", 2, Start() + kRProgress + "Can't write Real disk sector 0\n" + writeProtected);
+    ExpectStep(run, "b", 2, Start() + kBProgress + "Can't write Real disk.\n" + writeProtected);
     EXPECT_TRUE(ReadFileBytes(dir / "floppy.img") == disk) << "the disk is unchanged";
 }
 

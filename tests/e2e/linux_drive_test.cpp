@@ -1,0 +1,260 @@
+// What the Linux layer adds to drives: drives named by their path, the locks
+// of other programs, write-protected disks, real block devices and the size
+// that tells a floppy disk from others, the reason of a refused open; and
+// Linux's full device.
+#include "drive_fixture.h"
+#include "../block_devices.h"
+#include "../exclusive_holder.h"
+#include "../image_layout.h"
+#include "../requirements.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kWriteProtected[] = "The disk is write-protected.\n";
+
+class LinuxDriveTest : public DriveTest {
+protected:
+    void SetUp() override
+    {
+        if (runner.underWine())
+            GTEST_SKIP() << "drives on Wine are the prefix's, not the Linux layer's";
+    }
+
+    void RequireLoopDevices() { RequireAvailable(LoopDevicesUnavailable()); }
+
+    // Every disk command on a write-protected drive whose disk holds these
+    // bytes: V, S and M work as on any disk; R and B stop at their first
+    // write and say why.
+    void ExpectWriteProtected(const std::string& drive, const Bytes& disk)
+    {
+        WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+        RunResult result = Run({"V", drive, "disk.dsk"});
+        EXPECT_EQ(result.err, Start() + kVProgress);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), disk);
+        result = Run({"S", drive, "boot.bsc"});
+        EXPECT_EQ(result.err, Start() + kSProgress);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(ReadFileBytes(Path("boot.bsc")), SectorOf(disk, 0));
+        result = Run({"M", drive, "new.dsk"});
+        EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + kMProgress);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(SectorOf(disk, 0), kNewImageLayouts[0]));
+        result = Run({"R", "game.dsk", drive});
+        EXPECT_EQ(result.err, Start() + kRProgress + "Can't write Real disk sector 0\n" + kWriteProtected);
+        EXPECT_EQ(result.status, 2);
+        result = Run({"B", "game.dsk", drive});
+        EXPECT_EQ(result.err, Start() + kBProgress + "Can't write Real disk.\n" + kWriteProtected);
+        EXPECT_EQ(result.status, 2);
+    }
+
+    // Sector contents read straight from a block device, past any cache.
+    static Bytes ReadDevice(const std::string& device, size_t bytes)
+    {
+        Bytes data(bytes);
+        const int fd = open(device.c_str(), O_RDONLY | O_DIRECT);
+        void* aligned = nullptr;
+        if (fd < 0 || posix_memalign(&aligned, 4096, bytes) != 0)
+            return {};
+        const ssize_t count = read(fd, aligned, bytes);
+        std::copy_n(static_cast<unsigned char*>(aligned), count > 0 ? count : 0, data.begin());
+        std::free(aligned);
+        close(fd);
+        return count == static_cast<ssize_t>(bytes) ? data : Bytes{};
+    }
+};
+
+// A drive parameter that begins with "/" is the disk's own path, as Linux
+// disk tools name a device; A: is not touched.
+TEST_F(LinuxDriveTest, EveryCommandOnADriveNamedByItsPath)
+{
+    const std::string letterImage = BackImage('A', 1440, 1);
+    const std::string disk = Path("msx.img");
+    WriteFileBytes(disk, DiskPattern(1440, 2));
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 3));
+    WriteFileBytes(Path("boot4.bsc"), SectorPattern(0, 4));
+
+    RunResult result = Run({"V", disk, "v.dsk"});
+    EXPECT_EQ(result.err, Start() + kVProgress);
+    EXPECT_EQ(ReadFileBytes(Path("v.dsk")), DiskPattern(1440, 2));
+    result = Run({"S", disk, "s.bsc"});
+    EXPECT_EQ(result.err, Start() + kSProgress);
+    EXPECT_EQ(ReadFileBytes(Path("s.bsc")), SectorPattern(0, 2));
+    result = Run({"M", disk, "m.dsk", "/M19"});
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kMProgress);
+    EXPECT_EQ(ReadFileBytes(Path("m.dsk")), ExpectedNewImage(SectorPattern(0, 2), kNewImageLayouts[2]));
+    result = Run({"R", "game.dsk", disk});
+    EXPECT_EQ(result.err, Start() + kRProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(disk), DiskPattern(1440, 3));
+    result = Run({"B", "boot4.bsc", disk});
+    EXPECT_EQ(result.err, Start() + kBProgress);
+    EXPECT_EQ(result.status, 0);
+    Bytes expected = DiskPattern(1440, 3);
+    std::copy_n(SectorPattern(0, 4).begin(), 512, expected.begin());
+    EXPECT_EQ(ReadFileBytes(disk), expected);
+    EXPECT_EQ(ReadFileBytes(letterImage), DiskPattern(1440, 1)) << "A: is untouched";
+}
+
+// The same refusal with the drive named by its path, or the output by its
+// absolute path.
+TEST_F(LinuxDriveTest, TheDiskNamedByItsPathIsNeverTheOutput)
+{
+    const std::string image = BackImage('A', 1440, 1);
+    std::filesystem::create_symlink(image, Path("link.img"));
+    const std::pair<std::string, std::string> cases[] = {
+        {image, "drive-A.img"}, {Path("link.img"), "./drive-A.img"}, {image, image}, {"A:", Path("link.img")}};
+    for (const auto& [drive, output] : cases) {
+        for (const char* command : {"V", "S", "M"}) {
+            const RunResult result = Run({command, drive, output});
+            EXPECT_EQ(result.err, Start() + (command[0] == 'M' ? MediaTypeLine(0) : "")
+                                      + "Virtual disk file and Real disk are the same file.\n")
+                << command << " " << drive << " " << output;
+            EXPECT_EQ(result.status, 2);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
+}
+
+TEST_F(LinuxDriveTest, AnImageLockedByAnotherProgramDoesNotOpen)
+{
+    const std::string image = BackImage('A', 1440, 1);
+    for (auto kind : {ExclusiveHolder::FileLock::Flock, ExclusiveHolder::FileLock::Posix}) {
+        ExclusiveHolder holder(image, kind);
+        ASSERT_TRUE(holder.holding());
+        const RunResult result = Run({"V", "A:", "disk.dsk"});
+        EXPECT_EQ(result.err, Start() + OpenFailure(image + ": in use by another program"));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_FALSE(FileExists(Path("disk.dsk")));
+    }
+    EXPECT_EQ(Run({"V", "A:", "disk.dsk"}).status, 0) << "the lock is free again";
+}
+
+TEST_F(LinuxDriveTest, AMissingPathSaysSo)
+{
+    const std::string missing = Path("missing.img");
+    const RunResult result = Run({"V", missing, "disk.dsk"});
+    EXPECT_EQ(result.err, Start() + OpenFailure(missing + ": No such file or directory"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_FALSE(FileExists(Path("disk.dsk")));
+}
+
+// An image that its user may not write is a write-protected disk to that
+// user. Root may write any file, so as root the program runs as nobody.
+TEST_F(LinuxDriveTest, AnImageWithoutWritePermissionIsWriteProtected)
+{
+    const std::string image = BackImage('A', 1440, 1);
+    ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        runner.RunAs(65534, 65534);
+    }
+    ExpectWriteProtected("A:", DiskPattern(1440, 1));
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
+}
+
+// A drive image does not grow: R onto a smaller disk fails past its end.
+TEST_F(LinuxDriveTest, RPastTheEndOfASmallerDiskFails)
+{
+    const std::string image = BackImage('A', 640, 1);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    const RunResult result = Run({"R", "game.dsk", "A:"});
+    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(640, 2));
+}
+
+TEST_F(LinuxDriveTest, ABlockDevice)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string image = Path("loop.img");
+    WriteFileBytes(image, DiskPattern(1440, 1));
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    runner.BackDrive('A', loop.path());
+
+    RunResult result = Run({"V", loop.path(), "disk.dsk"});
+    EXPECT_EQ(result.err, Start() + kVProgress);
+    EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), DiskPattern(1440, 1));
+
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    result = Run({"R", "game.dsk", loop.path()});
+    EXPECT_EQ(result.err, Start() + kRProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadDevice(loop.path(), 737280), DiskPattern(1440, 2)) << "the device holds what R wrote";
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2)) << "and so does the image behind it";
+
+    result = Run({"V", "A:", loop.path()});
+    EXPECT_EQ(result.err, Start() + "Virtual disk file and Real disk are the same file.\n");
+    {
+        ExclusiveHolder holder(loop.path());
+        ASSERT_TRUE(holder.holding());
+        result = Run({"S", "A:", "boot.bsc"});
+        EXPECT_EQ(result.err, Start() + OpenFailure(loop.path() + ": in use by another program"));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_FALSE(FileExists(Path("boot.bsc")));
+    }
+    result = Run({"S", "A:", "boot.bsc"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("boot.bsc")), SectorPattern(0, 2));
+}
+
+TEST_F(LinuxDriveTest, AWriteProtectedBlockDevice)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string image = Path("loop.img");
+    WriteFileBytes(image, DiskPattern(1440, 1));
+    LoopDevice loop(image, true);
+    ASSERT_TRUE(loop.attached());
+    ExpectWriteProtected(loop.path(), DiskPattern(1440, 1));
+    EXPECT_EQ(ReadDevice(loop.path(), 737280), DiskPattern(1440, 1));
+}
+
+// A slip of one letter in a device's name must never overwrite a hard disk:
+// a block device larger than the largest floppy disk does not open.
+TEST_F(LinuxDriveTest, ABlockDeviceLargerThanAFloppyDiskIsRefused)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string image = Path("disk10m.img");
+    WriteFileBytes(image, Bytes(10 * 1024 * 1024, 0x5A));
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    const std::string failure = OpenFailure(loop.path() + ": 10485760 bytes, too large for a floppy disk");
+    RunResult result = Run({"R", "game.dsk", loop.path()});
+    EXPECT_EQ(result.err, Start() + failure);
+    EXPECT_EQ(result.status, 2);
+    runner.BackDrive('A', loop.path());
+    result = Run({"B", "game.dsk", "A:"});
+    EXPECT_EQ(result.err, Start() + failure);
+    EXPECT_EQ(ReadDevice(loop.path(), 737280), Bytes(737280, 0x5A)) << "nothing was written";
+}
+
+TEST_F(LinuxDriveTest, AnOutputFileThatCannotBeWritten)
+{
+    BackImage('A', 1440, 1);
+    const std::string full = "/dev/full";
+    RunResult result = Run({"S", "A:", full});
+    EXPECT_EQ(result.err, Start() + kSProgress + "Can't write Virtual disk file.\n");
+    EXPECT_EQ(result.status, 2);
+    result = Run({"V", "A:", full});
+    ASSERT_EQ(result.err.rfind(Start() + kVProgress, 0), 0u);
+    EXPECT_NE(result.err.find("Can't write Virtual disk file.\n"), std::string::npos);
+    EXPECT_EQ(result.err.find("Can't read"), std::string::npos);
+    EXPECT_EQ(result.status, 2);
+}
+
+}  // namespace
