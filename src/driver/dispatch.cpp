@@ -19,7 +19,20 @@ bool MakeImageFromFileWithSetting(const char* source, const char* newFile)
     return MakeImageFromFile(source, newFile, g_mediaType);
 }
 
-bool WriteBaseBootSectorToDisk(const char* drive) { return WriteBootSectorToDisk(g_baseBootSectorFile, drive); }
+bool CopyImageToDiskWithSetting(const char* file, const char* drive)
+{
+    return CopyImageToDisk(file, drive, g_verifyWrites);
+}
+
+bool WriteBootSectorToDiskWithSetting(const char* file, const char* drive)
+{
+    return WriteBootSectorToDisk(file, drive, g_verifyWrites);
+}
+
+bool WriteBaseBootSectorToDisk(const char* drive)
+{
+    return WriteBootSectorToDisk(g_baseBootSectorFile, drive, g_verifyWrites);
+}
 
 bool MakeImageFromBaseBootSector(const char* newFile)
 {
@@ -35,8 +48,8 @@ struct Command {
 
 const Command kCommands[] = {
     {'V', CopyDiskToImage, nullptr, false},
-    {'R', CopyImageToDisk, nullptr, false},
-    {'B', WriteBootSectorToDisk, WriteBaseBootSectorToDisk, false},
+    {'R', CopyImageToDiskWithSetting, nullptr, false},
+    {'B', WriteBootSectorToDiskWithSetting, WriteBaseBootSectorToDisk, false},
     {'M', MakeImageFromDiskWithSetting, nullptr, true},
     {'N', MakeImageFromFileWithSetting, MakeImageFromBaseBootSector, true},
     {'S', SaveBootSectorToFile, nullptr, false},

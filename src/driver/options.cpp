@@ -57,6 +57,9 @@ bool ParseCommandLineOptions(int argc, const char* const argv[], int first)
     bool namesFit = true;
     for (int position = first; position < argc; ++position) {
         const char* word = argv[position];
+        // "/V" takes no value: the rest of its word is passed over.
+        if (IsOption(word, 'V'))
+            g_verifyWrites = true;
         const bool media = IsOption(word, 'M');
         if (!media && !IsOption(word, 'B'))
             continue;
@@ -81,6 +84,8 @@ bool ParseEnvironmentOptions(const char* text)
     bool namesFit = true;
     const char* token = SkipSeparators(text);
     while (*token != '\0') {
+        if (IsOption(token, 'V'))
+            g_verifyWrites = true;
         const bool media = IsOption(token, 'M');
         if (media || IsOption(token, 'B')) {
             // A token of just the option's two characters takes the next

@@ -1,5 +1,6 @@
-// The options "/M" (media type of new images) and "/B" (base boot sector
-// file), from the environment variable VLDK and from the command line.
+// The options "/M" (media type of new images), "/B" (base boot sector file)
+// and "/V" (verify what R and B write), from the environment variable VLDK
+// and from the command line.
 #pragma once
 
 // Each returns false when a "/B" value does not fit in g_baseBootSectorFile;

@@ -4,9 +4,11 @@
 
 int g_mediaType = 0;
 char g_baseBootSectorFile[kBaseBootSectorFileCapacity] = "";
+bool g_verifyWrites = false;
 
 void SetDefaultSettings()
 {
     g_mediaType = 0;
     std::strcpy(g_baseBootSectorFile, "default.bsc");
+    g_verifyWrites = false;
 }

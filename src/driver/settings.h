@@ -1,4 +1,4 @@
-// The two settings that options change.
+// The three settings that options change.
 #pragma once
 
 #include <cstddef>
@@ -8,5 +8,7 @@ constexpr size_t kBaseBootSectorFileCapacity = 68;
 
 extern int g_mediaType;
 extern char g_baseBootSectorFile[kBaseBootSectorFileCapacity];
+// Whether R and B read back what they wrote.
+extern bool g_verifyWrites;
 
 void SetDefaultSettings();

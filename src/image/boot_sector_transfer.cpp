@@ -2,10 +2,28 @@
 #include "commands.h"
 #include "image_files.h"
 #include "../sector/disk_opening.h"
+#include "../sector/read_back.h"
 
 #include <cstdlib>
 
-bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter)
+namespace {
+
+// Reads sector 0 back from the medium and compares it with the first 512
+// bytes of the buffer. Leaves the disk open, or its handle null when it did
+// not open again.
+bool VerifyBootSector(BYTE drive, BYTE* buffer)
+{
+    if (!ReopenDisk(drive))
+        return false;
+    if (SectorReadsBack(drive, 0, buffer, buffer + kSectorSize))
+        return true;
+    std::fprintf(stderr, "Can't verify Real disk.\n");
+    return false;
+}
+
+}  // namespace
+
+bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
     const BYTE drive = DriveIndexFromParameter(driveParameter);
     BYTE* buffer = OpenDiskForCommand(drive);
@@ -27,7 +45,7 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter)
         if (writeProtected)
             std::fprintf(stderr, "The disk is write-protected.\n");
     } else {
-        succeeded = true;
+        succeeded = !verify || VerifyBootSector(drive, buffer);
     }
     if (succeeded) {
         g_sectorDevice->Close(g_diskHandle);

@@ -7,8 +7,9 @@
 #include <cstdio>
 
 bool CopyDiskToImage(const char* driveParameter, const char* fileName);
-bool CopyImageToDisk(const char* fileName, const char* driveParameter);
-bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter);
+// With verify, R and B then read back from the disk what they wrote.
+bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify);
+bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify);
 bool SaveBootSectorToFile(const char* driveParameter, const char* fileName);
 bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType);
 bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int mediaType);

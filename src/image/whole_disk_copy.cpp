@@ -1,12 +1,43 @@
 // Commands V and R: a whole 720 KB disk, sector by sector, to and from a
-// virtual disk file.
+// virtual disk file, and R's reading back of what it wrote.
 #include "commands.h"
 #include "image_files.h"
 #include "media_type.h"
+#include "progress_line.h"
 #include "../sector/disk_opening.h"
+#include "../sector/read_back.h"
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// Reads every sector back from the medium and compares it with the file's,
+// from the start of the file. Leaves the disk open, or its handle null when
+// it did not open again.
+bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
+{
+    if (!ReopenDisk(drive))
+        return false;
+    std::fprintf(stderr, "Verifying Real disk against virtual disk file...\n");
+    std::rewind(file);
+    BYTE* const expected = buffer;
+    BYTE* const readBack = buffer + kSectorSize;
+    bool allVerified = true;
+    StartProgressLine(kWholeDiskSectors);
+    for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
+        ShowProgressLine(sector);
+        if (std::fread(expected, kSectorSize, 1, file) != 1
+            || !SectorReadsBack(drive, sector, expected, readBack)) {
+            PrintMessage("Can't verify Real disk sector %d\n", sector);
+            allVerified = false;
+        }
+    }
+    EraseProgressLine();
+    return allVerified;
+}
+
+}  // namespace
 
 bool CopyDiskToImage(const char* driveParameter, const char* fileName)
 {
@@ -23,28 +54,31 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     bool allRead = true;
     bool allWritten = true;
+    StartProgressLine(kWholeDiskSectors);
     for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
+        ShowProgressLine(sector);
         // A sector that could not be read is stored as zeros, never as the
         // bytes of another sector, also when the device reports a read as
         // done without filling the buffer; it keeps its place in the file.
         std::memset(buffer, 0, kSectorSize);
         if (!g_sectorDevice->ReadSector(g_diskHandle, drive, sector, buffer)) {
-            std::fprintf(stderr, "Can't read Real disk sector %d\n", sector);
+            PrintMessage("Can't read Real disk sector %d\n", sector);
             std::memset(buffer, 0, kSectorSize);
             allRead = false;
         }
         if (std::fwrite(buffer, kSectorSize, 1, file) != 1) {
-            std::fprintf(stderr, "Can't write Virtual disk file.\n");
+            PrintMessage("Can't write Virtual disk file.\n");
             allWritten = false;
         }
     }
+    EraseProgressLine();
     g_sectorDevice->Close(g_diskHandle);
     allWritten = CloseWrittenFile(file, allWritten);
     std::free(buffer);
     return allRead && allWritten;
 }
 
-bool CopyImageToDisk(const char* fileName, const char* driveParameter)
+bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
     const BYTE drive = DriveIndexFromParameter(driveParameter);
     BYTE* buffer = OpenDiskForCommand(drive);
@@ -58,26 +92,29 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter)
     }
     std::fprintf(stderr, "Copying Real disk from virtual disk file...\n");
     bool allWritten = true;
-    for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
+    bool writeProtected = false;
+    StartProgressLine(kWholeDiskSectors);
+    for (int sector = 0; sector < kWholeDiskSectors && !writeProtected; ++sector) {
+        ShowProgressLine(sector);
         if (std::fread(buffer, kSectorSize, 1, file) != 1) {
-            std::fprintf(stderr, "Can't read Virtual disk file.\n");
+            PrintMessage("Can't read Virtual disk file.\n");
             std::fclose(file);
             FreeBufferAndCloseDisk(buffer);
             return false;
         }
         if (!g_sectorDevice->WriteSector(g_diskHandle, drive, sector, buffer)) {
-            const bool writeProtected = GetLastError() == ERROR_WRITE_PROTECT;
-            std::fprintf(stderr, "Can't write Real disk sector %d\n", sector);
+            writeProtected = GetLastError() == ERROR_WRITE_PROTECT;
+            PrintMessage("Can't write Real disk sector %d\n", sector);
             allWritten = false;
             // No other sector of a write-protected disk can be written either.
-            if (writeProtected) {
-                std::fprintf(stderr, "The disk is write-protected.\n");
-                break;
-            }
+            if (writeProtected)
+                PrintMessage("The disk is write-protected.\n");
         }
     }
+    EraseProgressLine();
+    const bool verified = !verify || writeProtected || VerifyDiskAgainstFile(drive, file, buffer);
     g_sectorDevice->Close(g_diskHandle);
     std::fclose(file);
     std::free(buffer);
-    return allWritten;
+    return allWritten && verified;
 }

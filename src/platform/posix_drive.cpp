@@ -13,7 +13,9 @@
 #include <set>
 
 #include <fcntl.h>
+#include <linux/fd.h>
 #include <linux/fs.h>
+#include <linux/major.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -254,11 +256,21 @@ BOOL UnlockVolume(DriveHandle* drive)
     return TRUE;
 }
 
-// Writes everything out and drops the kernel's cached copy of a block device,
-// so that a file system mounted afterwards reads what was written.
+bool IsFloppyDrive(const DriveHandle* drive)
+{
+    struct stat status;
+    return drive->blockDevice && fstat(drive->fd, &status) == 0 && major(status.st_rdev) == FLOPPY_MAJOR;
+}
+
+// Writes everything out and drops what the kernel holds of a block device,
+// so that a file system mounted afterwards, or the disk opened again, reads
+// the medium: the block layer's cache and the floppy driver's own track
+// buffer below it.
 BOOL DismountVolume(DriveHandle* drive)
 {
     if (fsync(drive->fd) != 0)
+        return FailFromErrno();
+    if (IsFloppyDrive(drive) && ioctl(drive->fd, FDFLUSH) != 0)
         return FailFromErrno();
     if (drive->blockDevice && ioctl(drive->fd, BLKFLSBUF, 0) != 0)
         return FailFromErrno();
@@ -389,6 +401,10 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD moved, LPOVERLAP
         return Fail(ERROR_SECTOR_NOT_FOUND, FALSE);
     if (size > kBounceSize)
         return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    // What the device reports as read without filling it stays as the
+    // caller's buffer had it, as when the device fills that buffer itself:
+    // never the bytes of an earlier transfer.
+    std::memcpy(drive->bounce, buffer, size);
     const ssize_t count = read(drive->fd, drive->bounce, size);
     if (count < 0)
         return FailFromErrno();

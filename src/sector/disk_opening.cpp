@@ -15,14 +15,21 @@ BYTE DriveIndexFromParameter(const char* driveParameter)
     return 0;
 }
 
-BYTE* OpenDiskForCommand(BYTE drive)
+bool OpenDisk(BYTE drive)
 {
     g_diskHandle = g_sectorDevice->Open(drive, GENERIC_READ | GENERIC_WRITE);
     if (g_diskHandle == nullptr) {
         const DWORD error = GetLastError();
         std::fprintf(stderr, "Can't open Real disk.\n%s\n", DescribeOpenFailure(error));
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+BYTE* OpenDiskForCommand(BYTE drive)
+{
+    if (!OpenDisk(drive))
+        return nullptr;
     auto* buffer = static_cast<BYTE*>(std::calloc(1, kSectorBufferSize));
     if (buffer == nullptr) {
         std::fprintf(stderr, "No enough memory.\n");

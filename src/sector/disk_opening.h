@@ -11,10 +11,13 @@ constexpr size_t kSectorBufferSize = 4096;
 // with "/", the index that the platform binds to it; 0 for anything else.
 BYTE DriveIndexFromParameter(const char* driveParameter);
 
+// Opens the drive into g_diskHandle for reading and writing. On failure
+// prints the message with a line that says why, and returns false.
+bool OpenDisk(BYTE drive);
+
 // Opens the drive into g_diskHandle for reading and writing and allocates the
 // zero-filled sector buffer, which the caller frees. On failure prints the
-// message (for a disk that did not open, with a line that says why),
-// releases what it took and returns null.
+// message, releases what it took and returns null.
 BYTE* OpenDiskForCommand(BYTE drive);
 
 // The release of a command that stops before its work is done: the sector

@@ -1,0 +1,76 @@
+#include "progress_line.h"
+
+#include "../platform/windows_api.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+bool g_onTerminal = false;
+int g_sectors = 0;
+DWORD g_startTicks = 0;
+int g_drawnLength = 0;  // of the line on the screen, 0 when none is
+
+bool StderrIsTerminal()
+{
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
+}
+
+// Minutes and seconds, as "0:16".
+void FormatDuration(char* out, size_t size, DWORD milliseconds)
+{
+    const DWORD seconds = milliseconds / 1000;
+    std::snprintf(out, size, "%lu:%02lu", static_cast<unsigned long>(seconds / 60),
+                  static_cast<unsigned long>(seconds % 60));
+}
+
+}  // namespace
+
+void StartProgressLine(int sectors)
+{
+    g_onTerminal = StderrIsTerminal();
+    g_sectors = sectors;
+    g_startTicks = GetTickCount();
+}
+
+void ShowProgressLine(int sector)
+{
+    if (!g_onTerminal)
+        return;
+    const DWORD elapsed = GetTickCount() - g_startTicks;
+    char spent[16];
+    FormatDuration(spent, sizeof spent, elapsed);
+    char line[80];
+    int length = std::snprintf(line, sizeof line, "Sector %d of %d  %d%%  %s", sector + 1, g_sectors,
+                               sector * 100 / g_sectors, spent);
+    // The estimate needs one sector done to go by.
+    if (sector > 0) {
+        char left[16];
+        FormatDuration(left, sizeof left,
+                       static_cast<DWORD>(static_cast<unsigned long long>(elapsed) * (g_sectors - sector) / sector));
+        length += std::snprintf(line + length, sizeof line - length, ", %s left", left);
+    }
+    // Spaces cover what is left of a longer line drawn before.
+    std::fprintf(stderr, "\r%s%*s", line, g_drawnLength > length ? g_drawnLength - length : 0, "");
+    if (length > g_drawnLength)
+        g_drawnLength = length;
+}
+
+void EraseProgressLine()
+{
+    if (g_drawnLength == 0)
+        return;
+    std::fprintf(stderr, "\r%*s\r", g_drawnLength, "");
+    g_drawnLength = 0;
+}
+
+void PrintMessage(const char* format, ...)
+{
+    EraseProgressLine();
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+}

@@ -1,0 +1,19 @@
+// The live line under the progress line of V, R and R's verification while
+// the standard error stream is a terminal: the sector being worked on, how
+// far the command has come, the time it took and an estimate of what is
+// left. Redrawn in place for each sector, and erased with spaces before any
+// other line and at the end, so that what stays on the screen is exactly what
+// the command prints without a terminal. Without one, nothing is drawn.
+#pragma once
+
+// Starts the clock of a pass over that many sectors.
+void StartProgressLine(int sectors);
+
+// Draws the line for the sector about to be worked on, counted from 0.
+void ShowProgressLine(int sector);
+
+// Erases the line, if it is drawn.
+void EraseProgressLine();
+
+// Prints a message line with fprintf to stderr, the live line erased first.
+void PrintMessage(const char* format, ...);
