@@ -25,7 +25,7 @@ TEST_F(BootSectorTest, BWritesOnlyTheFirst512BytesOfAWholeImageToSector0)
     WriteFileBytes(Path("game.dsk"), source);
     Bytes expected = device.disk;
     std::copy(source.begin(), source.begin() + 512, expected.begin());
-    EXPECT_TRUE(Run([&] { return WriteBootSectorToDisk(Path("game.dsk").c_str(), "b"); }));
+    EXPECT_TRUE(Run([&] { return WriteBootSectorToDisk(Path("game.dsk").c_str(), "b", false); }));
     EXPECT_EQ(printed, kBProgress);
     EXPECT_EQ(device.disk, expected);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close"}));
@@ -56,7 +56,7 @@ TEST_P(BFailures, StopWithTheirMessage)
     if (c.sourceBytes >= 0)
         WriteFileBytes(Path("boot.bsc"), Bytes(static_cast<size_t>(c.sourceBytes), 0x42));
     const Bytes before = device.disk;
-    EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:"); }));
+    EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", false); }));
     EXPECT_EQ(printed, c.message);
     EXPECT_EQ(device.disk, before);
 }
@@ -78,6 +78,35 @@ INSTANTIATE_TEST_SUITE_P(
                                "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
                                "Can't write Real disk.\nThe disk is write-protected.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// /V: the disk is closed, opened again and sector 0 read back.
+TEST_F(BootSectorTest, BWithVerifyReadsSector0BackFromTheDiskOpenedAgain)
+{
+    WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 4));
+    EXPECT_TRUE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, kBProgress);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close", "Open", "Read 0", "Close"}));
+    EXPECT_EQ(SectorOf(device.disk, 0), SectorPattern(0, 4));
+}
+
+TEST_F(BootSectorTest, BWithVerifyReportsASector0ThatTheDiskDidNotKeep)
+{
+    WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 4));
+    const std::pair<const char*, std::set<DWORD> FakeSectorDevice::*> faults[] = {
+        {"dropped", &FakeSectorDevice::droppedWrites},
+        {"corrupted", &FakeSectorDevice::corruptedWrites},
+        {"unreadable", &FakeSectorDevice::unreadable}};
+    for (const auto& [fault, sectors] : faults) {
+        device = FakeSectorDevice();
+        (device.*sectors).insert(0);
+        EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", true); })) << fault;
+        EXPECT_EQ(printed, std::string(kBProgress) + "Can't verify Real disk.\n") << fault;
+    }
+    device = FakeSectorDevice();
+    device.failReopen = true;
+    EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, kBProgress + std::string(kOpenFailureLines));
+}
 
 TEST_F(BootSectorTest, SSavesSector0AndGivesTheDiskBackBeforeWriting)
 {
@@ -132,7 +161,7 @@ TEST_F(BootSectorTest, SThenBCopiesTheBootSectorBetweenDisks)
     other.disk = DiskPattern(1440, 8);
     InstalledDevice installed(other);
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(WriteBootSectorToDisk(Path("boot.bsc").c_str(), "B:"));
+    EXPECT_TRUE(WriteBootSectorToDisk(Path("boot.bsc").c_str(), "B:", false));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(SectorOf(other.disk, 0), first);
     EXPECT_EQ(SectorOf(other.disk, 1), SectorPattern(1, 8));

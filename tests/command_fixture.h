@@ -22,7 +22,7 @@ protected:
         const bool result = routine();
         printed = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(OpenDescriptorCount(), descriptors) << "a file was left open";
-        EXPECT_EQ(device.closes, device.failOpen ? 0 : device.opens) << "the disk was not closed once";
+        EXPECT_EQ(device.closes, device.opens) << "the disk was not closed once for each open";
         return result;
     }
 

@@ -15,19 +15,23 @@ BOOL Fail(DWORD error)
 
 HANDLE FakeSectorDevice::Open(int drive, DWORD access)
 {
-    ++opens;
     openedDrive = drive;
     openedAccess = access;
     calls.push_back("Open");
-    if (!failOpen)
+    if (!failOpen && !(failReopen && opens > 0)) {
+        ++opens;
         return handle();
+    }
     KeepOpenFailure(kOpenFailureReason);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
 }
 
+// Close with a null handle does nothing, as on every device.
 void FakeSectorDevice::Close(HANDLE closed)
 {
+    if (closed == nullptr)
+        return;
     ++closes;
     calls.push_back(closed == handle() ? "Close" : "Close of a stranger");
     if (onClose)
@@ -42,7 +46,10 @@ BOOL FakeSectorDevice::WriteSector(HANDLE used, int drive, DWORD sector, const B
         return Fail(ERROR_WRITE_PROTECT);
     if (used != handle() || unwritable.count(sector) != 0 || (sector + 1) * 512 > disk.size())
         return Fail(ERROR_SECTOR_NOT_FOUND);
-    std::memcpy(disk.data() + sector * 512, buffer, 512);
+    if (droppedWrites.count(sector) == 0)
+        std::memcpy(disk.data() + sector * 512, buffer, 512);
+    if (corruptedWrites.count(sector) != 0)
+        disk[sector * 512 + 100] ^= 0x01;
     return TRUE;
 }
 

@@ -22,13 +22,18 @@ public:
 
     Bytes disk;
     bool failOpen = false;
+    bool failReopen = false;      // every Open after the first fails
     bool writeProtected = false;  // every write fails with ERROR_WRITE_PROTECT
     bool silentPastEnd = false;   // a read past the end succeeds and fills nothing
     std::set<DWORD> unreadable;
     std::set<DWORD> unwritable;
+    // Writes of these sectors report success, and the disk keeps nothing of
+    // them, or keeps them with one bit changed.
+    std::set<DWORD> droppedWrites;
+    std::set<DWORD> corruptedWrites;
     std::function<void()> onClose;  // runs inside Close, while the command waits
 
-    int opens = 0;
+    int opens = 0;  // that succeeded
     int closes = 0;
     int openedDrive = -1;
     DWORD openedAccess = 0;

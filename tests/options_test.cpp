@@ -10,12 +10,13 @@
 
 namespace {
 
-// Each case starts from media type 0 and the name "default.bsc" unless it
-// says otherwise.
+// Each case starts from media type 0, the name "default.bsc" and no
+// verification unless it says otherwise.
 struct OptionCase {
     std::string source;  // words joined with "|" for the command line; the text for VLDK
     int mediaType;
     std::string name;
+    bool verify = false;
     bool namesFit = true;
     int startMediaType = 0;
 };
@@ -47,6 +48,7 @@ protected:
         EXPECT_EQ(parse(c), c.namesFit);
         EXPECT_EQ(g_mediaType, c.mediaType);
         EXPECT_EQ(g_baseBootSectorFile, c.name);
+        EXPECT_EQ(g_verifyWrites, c.verify);
     }
 };
 
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"/M18", 3, "default.bsc"}, OptionCase{"/M28", 1, "default.bsc"},
                       OptionCase{"/M1", 0, "default.bsc"}, OptionCase{"/M|1", 0, "default.bsc"},
                       OptionCase{"/M29", 0, "default.bsc"}, OptionCase{"/Mxyz", 0, "default.bsc"},
-                      OptionCase{"/M29", 3, "default.bsc", true, 3}, OptionCase{"/M", 0, "default.bsc"},
+                      OptionCase{"/M29", 3, "default.bsc", false, true, 3}, OptionCase{"/M", 0, "default.bsc"},
                       OptionCase{"/B", 0, "default.bsc"}, OptionCase{"/M|/Bboot.bsc", 0, "default.bsc"},
                       OptionCase{"/Bmy file.bsc", 0, "my file.bsc"}, OptionCase{"/B|my file.bsc", 0, "my file.bsc"},
                       OptionCase{"/bx.bsc", 0, "x.bsc"}, OptionCase{"/m28|junk|/b|q.bsc", 1, "q.bsc"},
@@ -78,8 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"/M19|/M18|/M29", 3, "default.bsc"}, OptionCase{"/Ba|/Bb", 0, "b"},
                       OptionCase{"/X19|M19|/Q", 0, "default.bsc"},
                       OptionCase{"/B" + kLongestName, 0, kLongestName},
-                      OptionCase{"/B" + kLongName, 0, "default.bsc", false},
-                      OptionCase{"/B|" + kLongName + "|/M19", 2, "default.bsc", false}));
+                      OptionCase{"/B" + kLongName, 0, "default.bsc", false, false},
+                      OptionCase{"/B|" + kLongName + "|/M19", 2, "default.bsc", false, false},
+                      OptionCase{"/V", 0, "default.bsc", true}, OptionCase{"/v", 0, "default.bsc", true},
+                      OptionCase{"/Verify|/M19", 2, "default.bsc", true},
+                      OptionCase{"/V19|/Bx.bsc", 0, "x.bsc", true}, OptionCase{"/M|/V", 0, "default.bsc"},
+                      OptionCase{"/B|/V", 0, "/V"}, OptionCase{"V|/X", 0, "default.bsc"}));
 
 class EnvironmentOptions : public OptionsTest {};
 
@@ -102,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{" \t \t", 0, "default.bsc"}, OptionCase{"/B\nx /M18", 3, "\nx"},
                       OptionCase{"junk /b q.bsc /m18", 3, "q.bsc"},
                       OptionCase{"/B" + kLongestName + " /M28", 1, kLongestName},
-                      OptionCase{"/B" + kLongName + " /M28", 1, "default.bsc", false}));
+                      OptionCase{"/B" + kLongName + " /M28", 1, "default.bsc", false, false},
+                      OptionCase{"/V", 0, "default.bsc", true}, OptionCase{"/v", 0, "default.bsc", true},
+                      OptionCase{"/Vxyz\t/M28", 1, "default.bsc", true}, OptionCase{"/M  /V", 0, "default.bsc"},
+                      OptionCase{"/B /V", 0, "/V"}, OptionCase{"/M19/V", 2, "default.bsc"},
+                      OptionCase{"/Bx/V /v", 0, "x/V", true}));
 
 }  // namespace

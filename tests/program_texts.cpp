@@ -16,6 +16,7 @@ const char kUsage[] =
     "Option:\n"
     "/M?? :new virtual disk Media type. 29:2DD,9sec. 28:2DD,8sec. 19:1DD,9sec 18:1DD,8sec (M and N command use it.).\n"
     "/B* Base boot sector file (B and N command use it.)\n"
+    "/V Verify what R and B write by reading it back.\n"
     "\n";
 
 std::string DefaultFileLine(const std::string& name) { return "Default Base boot sector file is " + name + "\n"; }

@@ -4,6 +4,7 @@
 #include "../src/image/commands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -105,7 +106,7 @@ TEST_P(CopyImageToDiskSizes, WritesTheWholeSectorsTheFileHolds)
     source.resize(c.fileBytes);
     WriteFileBytes(Path("in.dsk"), source);
     const Bytes before = device.disk;
-    EXPECT_EQ(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "a"); }), !c.readFailure);
+    EXPECT_EQ(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "a", false); }), !c.readFailure);
     EXPECT_EQ(printed, std::string(kRProgress) + (c.readFailure ? "Can't read Virtual disk file.\n" : ""));
     for (uint32_t sector = 0; sector < 1440; ++sector) {
         const Bytes& expected = sector < c.sectorsWritten ? source : before;
@@ -128,7 +129,7 @@ TEST_F(WholeDiskCopyTest, RReportsEachUnwritableSectorAndGoesOn)
 {
     device.unwritable = {5, 1439};
     WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
-    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:"); }));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
     EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 5\nCan't write Real disk sector 1439\n");
     EXPECT_EQ(SectorOf(device.disk, 6), SectorPattern(6, 3));
 }
@@ -138,15 +139,79 @@ TEST_F(WholeDiskCopyTest, RStopsAtTheFirstSectorOfAWriteProtectedDisk)
 {
     device.writeProtected = true;
     WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
-    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:"); }));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
     EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close"}));
+}
+
+// /V: the disk is closed, which writes out what the system holds of it,
+// opened again and read back.
+TEST_F(WholeDiskCopyTest, RWithVerifyReadsEverySectorBackFromTheDiskOpenedAgain)
+{
+    WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
+    EXPECT_TRUE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "b", true); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + kVerifyProgress);
+    std::vector<std::string> calls{"Open"};
+    for (int sector = 0; sector < 1440; ++sector)
+        calls.push_back("Write " + std::to_string(sector));
+    calls.insert(calls.end(), {"Close", "Open"});
+    for (int sector = 0; sector < 1440; ++sector)
+        calls.push_back("Read " + std::to_string(sector));
+    calls.push_back("Close");
+    EXPECT_EQ(device.calls, calls);
+    EXPECT_EQ(device.openedDrive, 1);
+    EXPECT_EQ(device.disk, DiskPattern(1440, 3));
+}
+
+// A disk that accepts writes and does not keep them: R alone cannot tell.
+TEST_F(WholeDiskCopyTest, RWithVerifyReportsEverySectorTheDiskDidNotKeep)
+{
+    device.droppedWrites = {3};
+    device.corruptedWrites = {700};
+    device.unreadable = {1439};
+    WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
+    EXPECT_TRUE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
+    EXPECT_EQ(printed, kRProgress);
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + kVerifyProgress + "Can't verify Real disk sector 3\n"
+                           "Can't verify Real disk sector 700\nCan't verify Real disk sector 1439\n");
+}
+
+// A device that reports a read as done and moves nothing verifies nothing,
+// even where the disk would hold what was written.
+TEST_F(WholeDiskCopyTest, RWithVerifyDoesNotTakeAnEmptyReadForTheSector)
+{
+    device = FakeSectorDevice(640);
+    device.silentPastEnd = true;
+    WriteFileBytes(Path("in.dsk"), Bytes(737280, 0));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
+    const std::string tail = printed.substr(printed.find(kVerifyProgress) + std::strlen(kVerifyProgress));
+    EXPECT_EQ(tail, SectorLines("Can't verify Real disk sector", 640, 1439));
+}
+
+TEST_F(WholeDiskCopyTest, RWithVerifyReadsNothingBackAfterStoppingEarly)
+{
+    WriteFileBytes(Path("short.dsk"), DiskPattern(10, 3));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("short.dsk").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + "Can't read Virtual disk file.\n");
+    device.writeProtected = true;
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("short.dsk").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
+    EXPECT_EQ(device.opens, 2);
+}
+
+TEST_F(WholeDiskCopyTest, RWithVerifyWhenTheDiskDoesNotOpenAgain)
+{
+    device.failReopen = true;
+    WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + kOpenFailureLines);
 }
 
 TEST_F(WholeDiskCopyTest, RWithAMissingFileLeavesTheDiskAlone)
 {
     const Bytes before = device.disk;
-    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("missing.dsk").c_str(), "A:"); }));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("missing.dsk").c_str(), "A:", false); }));
     EXPECT_EQ(printed, "Can't open input Virtual disk file\n");
     EXPECT_EQ(device.disk, before);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
