@@ -6,15 +6,6 @@
 
 #include <string>
 
-// One line of the message for each sector from first to last.
-inline std::string SectorLines(const std::string& message, uint32_t first, uint32_t last)
-{
-    std::string lines;
-    for (uint32_t sector = first; sector <= last; ++sector)
-        lines += message + " " + std::to_string(sector) + "\n";
-    return lines;
-}
-
 inline std::string ReadFailures(uint32_t first, uint32_t last)
 {
     return SectorLines("Can't read Real disk sector", first, last);

@@ -54,6 +54,23 @@ TEST_F(DriveTest, BWritesOnlySector0)
     EXPECT_EQ(ReadFileBytes(image), expected);
 }
 
+// /V, from the command line or VLDK: R and B read back what they wrote,
+// from the disk closed and opened again.
+TEST_F(DriveTest, RAndBWithVerify)
+{
+    const std::string image = BackImage('A', 1440, 1);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    RunResult result = Run({"R", "game.dsk", "A:", "/V"});
+    EXPECT_EQ(result.err, Start() + kRProgress + kVerifyProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
+    WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 3));
+    result = Run({"B", "boot.bsc", "A:"}, {{"VLDK", "/verify"}});
+    EXPECT_EQ(result.err, Start() + kBProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(SectorOf(ReadFileBytes(image), 0), SectorPattern(0, 3));
+}
+
 TEST_F(DriveTest, SSavesSector0)
 {
     BackImage('A', 1440, 1);

@@ -171,6 +171,18 @@ TEST_F(LinuxDriveTest, RPastTheEndOfASmallerDiskFails)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(640, 2));
 }
 
+// What R could not write past the end of a smaller disk is not there to
+// read back either.
+TEST_F(LinuxDriveTest, RWithVerifyOntoASmallerDisk)
+{
+    BackImage('A', 640, 1);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    const RunResult result = Run({"R", "game.dsk", "A:", "/V"});
+    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439) + kVerifyProgress +
+                              SectorLines("Can't verify Real disk sector", 640, 1439));
+    EXPECT_EQ(result.status, 2);
+}
+
 TEST_F(LinuxDriveTest, ABlockDevice)
 {
     RequireLoopDevices();
@@ -187,8 +199,8 @@ TEST_F(LinuxDriveTest, ABlockDevice)
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), DiskPattern(1440, 1));
 
     WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
-    result = Run({"R", "game.dsk", loop.path()});
-    EXPECT_EQ(result.err, Start() + kRProgress);
+    result = Run({"R", "game.dsk", loop.path(), "/V"});
+    EXPECT_EQ(result.err, Start() + kRProgress + kVerifyProgress);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadDevice(loop.path(), 737280), DiskPattern(1440, 2)) << "the device holds what R wrote";
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2)) << "and so does the image behind it";

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +31,12 @@ std::string DosDevices()
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Windows' text streams end lines with "\r\n".
+std::string FoldLineEnds(const std::string& text)
+{
     std::string lines;
     for (size_t i = 0; i < text.size(); ++i) {
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
@@ -85,6 +92,17 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
     words.push_back(program_);
     words.insert(words.end(), args.begin(), args.end());
 
+    // A pseudo-terminal: this side reads what the program writes to the other.
+    // Both are open before the program starts, so that reading ends only
+    // once the program has closed its side.
+    int terminal = -1;
+    int programSide = -1;
+    if (onTerminal_) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0
+            || (programSide = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0)
+            throw std::runtime_error("no pseudo-terminal");
+    }
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
@@ -104,7 +122,7 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
         if (underWine())
             setenv("WINEDEBUG", "-all", 1);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = onTerminal_ ? programSide : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0)
             _exit(127);
         dup2(out, STDOUT_FILENO);
@@ -118,12 +136,22 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    RunResult result;
+    if (onTerminal_) {
+        close(programSide);
+        // Read as the program writes, or it waits once the terminal is full;
+        // the read fails once the program's side is closed.
+        char chunk[4096];
+        for (ssize_t count; (count = read(terminal, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR);)
+            result.err.append(chunk, count > 0 ? static_cast<size_t>(count) : 0);
+        close(terminal);
+    }
     int status = 0;
     waitpid(child, &status, 0);
-    RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = FoldLineEnds(ReadAll(outPath));
+    if (!onTerminal_)
+        result.err = underWine() ? FoldLineEnds(ReadAll(errPath)) : ReadAll(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;

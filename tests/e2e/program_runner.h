@@ -17,7 +17,9 @@
 
 struct RunResult {
     int status = -1;
-    std::string err;  // lines end in "\n" whatever the platform wrote
+    // Under Wine, "\r\n" at the ends of lines is folded to "\n"; on a
+    // terminal, the bytes as the terminal received them.
+    std::string err;
     std::string out;
 };
 
@@ -41,6 +43,10 @@ public:
     // Runs the program from then on as that user (root can switch).
     void RunAs(uid_t user, gid_t group) { user_ = std::make_pair(user, group); }
 
+    // Runs the program from then on with its stderr on a pseudo-terminal, or
+    // again without one.
+    void UseTerminal(bool onTerminal) { onTerminal_ = onTerminal; }
+
     bool underWine() const { return !wine_.empty(); }
     Family family() const { return family_; }
 
@@ -51,5 +57,6 @@ private:
     std::map<std::string, std::string> drives_;  // VLDK_DRIVE_x natively
     std::vector<std::string> links_;             // dosdevices entries under Wine
     std::optional<std::pair<uid_t, gid_t>> user_;
+    bool onTerminal_ = false;
 };
 

@@ -106,9 +106,10 @@ TEST_F(RealDriverTest, FloppyDrive)
                        "\ncompare " + name + " " + name + ".dsk /expect/" + name + ".dsk\n";
     }
     // The guest powers off right after B, with no sync: what R and B wrote
-    // must be on the disk already.
+    // must be on the disk already. R reads back what it wrote from the
+    // medium, past the floppy driver's own track buffer.
     guest.steps +=
-        "step r veldisk R /data/game.dsk A:\n"
+        "step r veldisk R /data/game.dsk A: /V\n"
         "step s veldisk S A: s.bsc\n"
         "compare s s.bsc /expect/game.bsc\n"
         "step b veldisk B /data/boot.bsc A:\n";
@@ -127,7 +128,7 @@ TEST_F(RealDriverTest, FloppyDrive)
         ExpectStep(run, name, 0, Start() + MediaTypeLine(layout.mediaType) + kMProgress);
         ExpectFile(run, name, "same");
     }
-    ExpectStep(run, "r", 0, Start() + kRProgress);
+    ExpectStep(run, "r", 0, Start() + kRProgress + kVerifyProgress);
     ExpectStep(run, "s", 0, Start() + kSProgress);
     ExpectFile(run, "s", "same");
     ExpectStep(run, "b", 0, Start() + kBProgress);
@@ -188,6 +189,26 @@ TEST_F(RealDriverTest, ScsiDiskWithMediumErrors)
         failures += "Can't read Real disk sector " + std::to_string(sector) + "\n";
     ExpectStep(run, "v", 2, Start() + kVProgress + failures);
     ExpectFile(run, "v", "same");
+}
+
+// A drive that accepts writes and keeps nothing: without /V, R cannot tell;
+// with it, R and B read back what they wrote and find it missing.
+TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
+{
+    GuestBoot guest;
+    guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 fake_rw=1";
+    guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}, {"data/boot.bsc", SectorPattern(0, 7)}};
+    guest.steps =
+        "wait_for /dev/sda\n"
+        "step r veldisk R /data/game.dsk /dev/sda\n"
+        "step r-verify veldisk R /data/game.dsk /dev/sda /V\n"
+        "step b-verify veldisk B /data/boot.bsc /dev/sda /V\n";
+    const GuestRun run = Boot(guest, DiskPattern(1440, 1));
+
+    ExpectStep(run, "r", 0, Start() + kRProgress);
+    ExpectStep(run, "r-verify", 2,
+               Start() + kRProgress + kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439));
+    ExpectStep(run, "b-verify", 2, Start() + kBProgress + "Can't verify Real disk.\n");
 }
 
 }  // namespace
