@@ -1,10 +1,12 @@
 #include "banner.h"
 
+#include "version.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 const char g_versionString[] =
-    "@(#)Virturl disk file maker for MSX Emulator Veldisk32 Version 1.0.0\n"
+    "@(#)Virturl disk file maker for MSX Emulator Veldisk32 Version " VELDISK_VERSION "\n"
     "Made by the Veldisk32 developers for everyone who keeps MSX disks alive.\n";
 
 void PrintBanner()

@@ -1,32 +1,34 @@
 #!/usr/bin/python3
-"""Reads the version resource back from veldisk.exe and checks every field.
+"""Reads the version resource back from veldisk.exe and checks every field
+against the project's version.
 
-Usage: check_version_resource.py veldisk.exe [...]
+Usage: check_version_resource.py VERSION veldisk.exe [...]   (VERSION as 1.0.0)
 """
 import sys
 
 import pefile
 
-EXPECTED_STRINGS = {
-    "Comments": "MSXエミュレーター用フロッピーディスクイメージ作成ツールVeldisk32",
-    "FileDescription": "Veldisk32",
-    "FileVersion": "1, 0, 0, 0",
-    "InternalName": "Veldisk32",
-    "ProductName": "Veldisk32",
-    "ProductVersion": "1, 0, 0, 0",
-}
-VERSION_1_0_0_0 = (0x00010000, 0x00000000)
 
-
-def problems_of(path):
+def problems_of(path, version):
+    major, minor, patch = (int(part) for part in version.split("."))
+    text = "%d, %d, %d, 0" % (major, minor, patch)
+    expected_strings = {
+        "Comments": "MSXエミュレーター用フロッピーディスクイメージ作成ツールVeldisk32",
+        "FileDescription": "Veldisk32",
+        "FileVersion": text,
+        "InternalName": "Veldisk32",
+        "ProductName": "Veldisk32",
+        "ProductVersion": text,
+    }
+    fixed_version = (major << 16 | minor, patch << 16)
     pe = pefile.PE(path)
     found = []
     if not hasattr(pe, "VS_FIXEDFILEINFO"):
         return ["no version resource"]
     fixed = pe.VS_FIXEDFILEINFO[0]
-    if (fixed.FileVersionMS, fixed.FileVersionLS) != VERSION_1_0_0_0:
+    if (fixed.FileVersionMS, fixed.FileVersionLS) != fixed_version:
         found.append("file version %08X.%08X" % (fixed.FileVersionMS, fixed.FileVersionLS))
-    if (fixed.ProductVersionMS, fixed.ProductVersionLS) != VERSION_1_0_0_0:
+    if (fixed.ProductVersionMS, fixed.ProductVersionLS) != fixed_version:
         found.append("product version %08X.%08X" % (fixed.ProductVersionMS, fixed.ProductVersionLS))
     tables = {}
     translations = []
@@ -40,7 +42,7 @@ def problems_of(path):
     if list(tables) != [b"041104b0"]:
         found.append("string tables %r" % list(tables))
     strings = tables.get(b"041104b0", {})
-    for key, value in EXPECTED_STRINGS.items():
+    for key, value in expected_strings.items():
         if strings.get(key) != value:
             found.append("%s is %r" % (key, strings.get(key)))
     if translations != ["0x0411 0x04b0"]:
@@ -50,14 +52,14 @@ def problems_of(path):
 
 def main():
     failed = False
-    for path in sys.argv[1:]:
-        found = problems_of(path)
+    for path in sys.argv[2:]:
+        found = problems_of(path, sys.argv[1])
         for problem in found:
             print("%s: %s" % (path, problem))
         if not found:
             print("%s: version resource as it should be" % path)
         failed = failed or bool(found)
-    return 1 if failed or len(sys.argv) < 2 else 0
+    return 1 if failed or len(sys.argv) < 3 else 0
 
 
 if __name__ == "__main__":
