@@ -2,6 +2,21 @@
 
 #include "../sector/disk_opening.h"
 
+namespace {
+
+// A command has one virtual disk file open at a time.
+char g_imageStreamBuffer[128 * kSectorSize];
+
+}  // namespace
+
+std::FILE* OpenImageFile(const char* name, const char* mode)
+{
+    std::FILE* file = std::fopen(name, mode);
+    if (file != nullptr)
+        std::setvbuf(file, g_imageStreamBuffer, _IOFBF, sizeof g_imageStreamBuffer);
+    return file;
+}
+
 bool CloseWrittenFile(std::FILE* file, bool writesSucceeded)
 {
     const bool closed = std::fclose(file) == 0;

@@ -5,6 +5,11 @@
 
 #include <cstdio>
 
+// Opens a virtual disk file with fopen, with a stream buffer that gathers 128
+// sectors into each read or write of the file. The buffer is one for all:
+// close the file before another is opened this way.
+std::FILE* OpenImageFile(const char* name, const char* mode);
+
 // Closes a file that the command wrote. Bytes still held by the stream reach
 // the file only here, so a failed close is a failed write: it is reported,
 // unless the command already reported a failed write. Returns whether every

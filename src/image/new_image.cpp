@@ -30,7 +30,7 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
     BYTE* buffer = OpenDiskForOutputFile(drive, newFileName);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = std::fopen(newFileName, "wb");
+    std::FILE* file = OpenImageFile(newFileName, "wb");
     if (file == nullptr) {
         std::fprintf(stderr, "Can't open output Virtual disk file\n");
         FreeBufferAndCloseDisk(buffer);
@@ -61,7 +61,7 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
         std::fprintf(stderr, "No enough memory.\n");
         return false;
     }
-    std::FILE* file = std::fopen(newFileName, "wb");
+    std::FILE* file = OpenImageFile(newFileName, "wb");
     if (file == nullptr) {
         std::fprintf(stderr, "Can't open output Virtual disk file\n");
         std::free(buffer);

@@ -45,7 +45,7 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
     BYTE* buffer = OpenDiskForOutputFile(drive, fileName);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = std::fopen(fileName, "wb");
+    std::FILE* file = OpenImageFile(fileName, "wb");
     if (file == nullptr) {
         std::fprintf(stderr, "Can't open output Virtual disk file\n");
         FreeBufferAndCloseDisk(buffer);
@@ -84,7 +84,7 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
     BYTE* buffer = OpenDiskForCommand(drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = OpenImageFile(fileName, "rb");
     if (file == nullptr) {
         std::fprintf(stderr, "Can't open input Virtual disk file\n");
         FreeBufferAndCloseDisk(buffer);

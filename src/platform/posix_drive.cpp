@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 #include <fcntl.h>
@@ -37,6 +36,7 @@ struct DriveHandle {
     bool blockDevice = false;
     bool writable = false;
     bool locked = false;
+    bool written = false;  // since the last dismount
     off_t position = 0;  // -1 after a failed seek
     off_t imageSize = 0;  // image file: the size of the disk it stands for
     void* bounce = nullptr;
@@ -194,15 +194,21 @@ struct flock WholeFileLock(short type)
 // Whether a file system is mounted from the block device.
 bool IsMounted(dev_t device)
 {
-    std::ifstream table("/proc/self/mountinfo");
-    for (std::string line; std::getline(table, line);) {
+    std::FILE* table = std::fopen("/proc/self/mountinfo", "re");
+    if (table == nullptr)
+        return false;
+    bool mounted = false;
+    char* line = nullptr;
+    size_t capacity = 0;
+    while (!mounted && getline(&line, &capacity, table) > 0) {
         unsigned mountedMajor = 0;
         unsigned mountedMinor = 0;
-        if (std::sscanf(line.c_str(), "%*s %*s %u:%u", &mountedMajor, &mountedMinor) == 2 &&
-            makedev(mountedMajor, mountedMinor) == device)
-            return true;
+        mounted = std::sscanf(line, "%*s %*s %u:%u", &mountedMajor, &mountedMinor) == 2
+            && makedev(mountedMajor, mountedMinor) == device;
     }
-    return false;
+    std::free(line);
+    std::fclose(table);
+    return mounted;
 }
 
 // Another holder refused the lock: a file system mounted from the device,
@@ -262,12 +268,15 @@ bool IsFloppyDrive(const DriveHandle* drive)
     return drive->blockDevice && fstat(drive->fd, &status) == 0 && major(status.st_rdev) == FLOPPY_MAJOR;
 }
 
-// Writes everything out and drops what the kernel holds of a block device,
-// so that a file system mounted afterwards, or the disk opened again, reads
-// the medium: the block layer's cache and the floppy driver's own track
-// buffer below it.
+// Writes out what was written and drops what the kernel holds of a block
+// device, so that a file system mounted afterwards, or the disk opened again,
+// reads the medium: the block layer's cache and the floppy driver's own
+// track buffer below it. After reads alone there is nothing to do.
 BOOL DismountVolume(DriveHandle* drive)
 {
+    if (!drive->written)
+        return TRUE;
+    drive->written = false;
     if (fsync(drive->fd) != 0)
         return FailFromErrno();
     if (IsFloppyDrive(drive) && ioctl(drive->fd, FDFLUSH) != 0)
@@ -370,8 +379,10 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
     }
 }
 
-// A failed seek leaves no valid position, so that the next transfer fails
-// instead of moving bytes at a position that was not asked for.
+// The position is only recorded: each transfer moves its bytes there with
+// one pread or pwrite, one system call. A seek that fails leaves no valid
+// position, so that the next transfer fails instead of moving bytes at a
+// position that was not asked for.
 DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method)
 {
     DriveHandle* drive = FindDrive(handle);
@@ -381,10 +392,17 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD met
         ? static_cast<off_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32)
                              | static_cast<uint32_t>(distance))
         : static_cast<off_t>(distance);
-    const off_t position = lseek(drive->fd, offset, static_cast<int>(method));
+    off_t base = 0;
+    if (method == FILE_CURRENT)
+        base = drive->position;
+    else if (method == FILE_END)
+        base = lseek(drive->fd, 0, SEEK_END);
+    else if (method != FILE_BEGIN)
+        base = -1;
+    const off_t position = base < 0 || base + offset < 0 ? -1 : base + offset;
     drive->position = position;
     if (position < 0)
-        return Fail(ErrorFromErrno(errno), INVALID_SET_FILE_POINTER);
+        return Fail(ERROR_NEGATIVE_SEEK, INVALID_SET_FILE_POINTER);
     if (distanceHigh != nullptr)
         *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(position) >> 32);
     return static_cast<DWORD>(position);
@@ -405,7 +423,7 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD moved, LPOVERLAP
     // caller's buffer had it, as when the device fills that buffer itself:
     // never the bytes of an earlier transfer.
     std::memcpy(drive->bounce, buffer, size);
-    const ssize_t count = read(drive->fd, drive->bounce, size);
+    const ssize_t count = pread(drive->fd, drive->bounce, size, drive->position);
     if (count < 0)
         return FailFromErrno();
     std::memcpy(buffer, drive->bounce, static_cast<size_t>(count));
@@ -433,9 +451,10 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD moved, LPOVERL
     if (!drive->blockDevice && drive->position + static_cast<off_t>(size) > drive->imageSize)
         return Fail(ERROR_SECTOR_NOT_FOUND, FALSE);
     std::memcpy(drive->bounce, buffer, size);
-    const ssize_t count = write(drive->fd, drive->bounce, size);
+    const ssize_t count = pwrite(drive->fd, drive->bounce, size, drive->position);
     if (count < 0)
         return FailFromErrno();
+    drive->written = true;
     drive->position += count;
     if (moved != nullptr)
         *moved = static_cast<DWORD>(count);
