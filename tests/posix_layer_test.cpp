@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -93,6 +95,21 @@ TEST_F(PosixLayerTest, ARefusedOpenKeepsItsReason)
             << c.drive;
         EXPECT_EQ(GetLastError(), c.error) << c.drive;
         EXPECT_EQ(DescribeOpenFailure(GetLastError()), c.reason) << c.drive;
+    }
+}
+
+// Device names that are not "\\.\X:" stand for no drive; each is read no
+// further than its end (a heap copy of its own size shows any read past it).
+TEST_F(PosixLayerTest, DeviceNamesOfNoDrive)
+{
+    for (const std::string name : {"\\\\.\\", "\\\\.\\A", "\\\\.\\A:x", "\\\\.\\1:", "\\\\.\\::", "\\\\.\\AB:"}) {
+        auto exact = std::make_unique<char[]>(name.size() + 1);
+        std::memcpy(exact.get(), name.c_str(), name.size() + 1);
+        EXPECT_EQ(CreateFileA(exact.get(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+                  INVALID_HANDLE_VALUE)
+            << name;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << name;
+        EXPECT_EQ(DescribeOpenFailure(GetLastError()), name + ": no such drive");
     }
 }
 

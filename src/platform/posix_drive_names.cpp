@@ -25,7 +25,7 @@ BYTE BindDrivePath(const char* path)
 std::string DrivePathOf(LPCSTR volumeName)
 {
     const char slot = volumeName[4];
-    if (std::strcmp(volumeName + 5, ":") == 0) {
+    if (slot != '\0' && std::strcmp(volumeName + 5, ":") == 0) {
         if (slot == 'A' + kPathDrive && !g_drivePath.empty())
             return g_drivePath;
         if (std::isalpha(static_cast<unsigned char>(slot))) {
