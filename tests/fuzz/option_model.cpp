@@ -1,0 +1,136 @@
+#include "option_model.h"
+
+#include "../../src/driver/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr size_t kLongestName = kBaseBootSectorFileCapacity - 1;
+
+bool IsOption(const std::string& unit, char letter)
+{
+    return unit.size() >= 2 && unit[0] == '/' && (unit[1] == letter || unit[1] == letter - 'A' + 'a');
+}
+
+// Applies the options of a list of units (words or tokens) from first on.
+ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, ModelSettings settings)
+{
+    for (size_t i = first; i < units.size(); ++i) {
+        const std::string& unit = units[i];
+        if (IsOption(unit, 'V'))
+            settings.verify = true;
+        const bool media = IsOption(unit, 'M');
+        if (!media && !IsOption(unit, 'B'))
+            continue;
+        std::string value = unit.substr(2);
+        if (value.empty()) {
+            if (++i == units.size())
+                break;
+            value = units[i];
+        }
+        if (media) {
+            const std::string code = value.substr(0, 2);
+            if (code == "28")
+                settings.mediaType = 1;
+            else if (code == "19")
+                settings.mediaType = 2;
+            else if (code == "18")
+                settings.mediaType = 3;
+        } else if (value.size() <= kLongestName) {
+            settings.name = value;
+        } else {
+            settings.namesFit = false;
+        }
+    }
+    return settings;
+}
+
+}  // namespace
+
+bool operator==(const ModelSettings& one, const ModelSettings& other)
+{
+    return one.mediaType == other.mediaType && one.name == other.name && one.verify == other.verify
+        && one.namesFit == other.namesFit;
+}
+
+ModelSettings ModelCommandLine(const std::vector<std::string>& words, size_t first, ModelSettings settings)
+{
+    return ApplyUnits(words, first, settings);
+}
+
+ModelSettings ModelEnvironment(const std::string& text, ModelSettings settings)
+{
+    std::vector<std::string> tokens;
+    std::string token;
+    for (char c : text + ' ') {
+        if (c == ' ' || c == '\t') {
+            if (!token.empty())
+                tokens.push_back(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    return ApplyUnits(tokens, 0, settings);
+}
+
+size_t ModelLeadingCount(const std::vector<std::string>& words)
+{
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.empty() || word[0] != '/')
+            continue;
+        const size_t lastSlash = word.rfind('/');
+        std::error_code error;
+        if (lastSlash == 0 || !std::filesystem::is_directory(word.substr(0, lastSlash), error))
+            return i;
+    }
+    return words.size();
+}
+
+ModelSettings StartSettings(const uint8_t*& data, size_t& size)
+{
+    ModelSettings settings;
+    settings.name = "start.bsc";
+    if (size > 0) {
+        settings.verify = (data[0] & 1) != 0;
+        settings.mediaType = (data[0] >> 1) & 3;
+        ++data;
+        --size;
+    }
+    return settings;
+}
+
+ModelSettings ProgramSettings(bool namesFit)
+{
+    Require(std::memchr(g_baseBootSectorFile, '\0', kBaseBootSectorFileCapacity) != nullptr,
+            "the name ends inside its buffer");
+    Require(g_mediaType >= 0 && g_mediaType <= 3, "the media type is 0 to 3");
+    return {g_mediaType, g_baseBootSectorFile, g_verifyWrites, namesFit};
+}
+
+void SetProgramSettings(const ModelSettings& settings)
+{
+    g_mediaType = settings.mediaType;
+    std::memcpy(g_baseBootSectorFile, settings.name.c_str(), settings.name.size() + 1);
+    g_verifyWrites = settings.verify;
+}
+
+std::unique_ptr<char[]> ExactCString(const std::string& text)
+{
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void Require(bool holds, const char* rule)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "Broken: %s\n", rule);
+    std::abort();
+}
