@@ -184,10 +184,7 @@ TEST_F(RealDriverTest, ScsiDiskWithMediumErrors)
 
     // scsi_debug fails reads only: R writes every sector.
     ExpectStep(run, "r", 0, Start() + kRProgress);
-    std::string failures;
-    for (uint32_t sector : kBadSectors)
-        failures += "Can't read Real disk sector " + std::to_string(sector) + "\n";
-    ExpectStep(run, "v", 2, Start() + kVProgress + failures);
+    ExpectStep(run, "v", 2, Start() + kVProgress + SectorLines("Can't read Real disk sector", kBadSectors[0], kBadSectors[1]));
     ExpectFile(run, "v", "same");
 }
 
