@@ -380,9 +380,10 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
 }
 
 // The position is only recorded: each transfer moves its bytes there with
-// one pread or pwrite, one system call. A seek that fails leaves no valid
-// position, so that the next transfer fails instead of moving bytes at a
-// position that was not asked for.
+// one pread or pwrite, one system call. The devices place every transfer
+// from the start of the disk, so that is the one method there is. A seek that
+// fails leaves no valid position, so that the next transfer fails instead of
+// moving bytes at a position that was not asked for.
 DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method)
 {
     DriveHandle* drive = FindDrive(handle);
@@ -392,15 +393,10 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD met
         ? static_cast<off_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32)
                              | static_cast<uint32_t>(distance))
         : static_cast<off_t>(distance);
-    off_t base = 0;
-    if (method == FILE_CURRENT)
-        base = drive->position;
-    else if (method == FILE_END)
-        base = lseek(drive->fd, 0, SEEK_END);
-    else if (method != FILE_BEGIN)
-        base = -1;
-    const off_t position = base < 0 || base + offset < 0 ? -1 : base + offset;
+    const off_t position = method == FILE_BEGIN && offset >= 0 ? offset : -1;
     drive->position = position;
+    if (method != FILE_BEGIN)
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
     if (position < 0)
         return Fail(ERROR_NEGATIVE_SEEK, INVALID_SET_FILE_POINTER);
     if (distanceHigh != nullptr)
