@@ -44,12 +44,14 @@ std::string ProbeLoopDevices()
 {
     if (geteuid() != 0)
         return "loop devices need root";
-    const std::string image = (std::filesystem::temp_directory_path() / "veldisk-loop-probe.img").string();
-    if (FILE* file = std::fopen(image.c_str(), "wb")) {
-        std::fseek(file, 512 * 16 - 1, SEEK_SET);
-        std::fputc(0, file);
-        std::fclose(file);
-    }
+    // A name of its own, as tests running side by side probe at once.
+    std::string image = (std::filesystem::temp_directory_path() / "veldisk-loop-probe-XXXXXX").string();
+    const int fd = mkstemp(image.data());
+    const bool made = fd >= 0 && ftruncate(fd, 512 * 16) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (!made)
+        return "no probe image for a loop device";
     bool attached;
     {
         LoopDevice probe(image);

@@ -125,14 +125,15 @@ TEST_F(BootSectorTest, SReportsAFileThatCannotBeWrittenAfterReleasingTheDisk)
     EXPECT_EQ(printed, std::string(kSProgress) + kDiskClosed + "Can't write Virtual disk file.\n");
 }
 
-TEST_F(BootSectorTest, SLeavesAnEmptyFileWhenSector0CannotBeRead)
+TEST_F(BootSectorTest, SKeepsAnExistingFileWhenSector0CannotBeRead)
 {
     device.unreadable.insert(0);
     WriteFileBytes(Path("boot.bsc"), Bytes(512, 1));
     EXPECT_FALSE(Run([&] { return SaveBootSectorToFile("A:", Path("boot.bsc").c_str()); }));
     EXPECT_EQ(printed, std::string(kSProgress) + "Can't read Real disk.\n");
-    EXPECT_EQ(ReadFileBytes(Path("boot.bsc")).size(), 0u);
-    EXPECT_TRUE(FileExists(Path("boot.bsc")));
+    EXPECT_EQ(ReadFileBytes(Path("boot.bsc")), Bytes(512, 1));
+    EXPECT_FALSE(Run([&] { return SaveBootSectorToFile("A:", Path("new.bsc").c_str()); }));
+    EXPECT_FALSE(FileExists(Path("new.bsc")));
 }
 
 TEST_F(BootSectorTest, SNeitherCreatesNorTruncatesWhenTheDiskDoesNotOpen)

@@ -5,18 +5,39 @@
 
 namespace {
 
-// A path, which begins with "/", gets the drive index after Z, which the
-// platform binds to it.
-TEST(DriveParameter, OnlyAnAsciiLetterAtTheStartCountsOrAPath)
+// On Linux a drive is a letter form or a path, any word with a "/" in it,
+// which gets the drive index after Z that the platform binds to it. Anything
+// else names no drive: a file name there is a drive only when written as a
+// path.
+TEST(DriveParameter, ALetterFormOrAPathAndNothingElse)
 {
     const struct {
         const char* parameter;
         int drive;
-    } cases[] = {{"A:", 0}, {"a", 0}, {"a:\\", 0}, {"Apple", 0}, {"b:", 1}, {"B", 1}, {"z", 25}, {"Z:", 25},
-                 {"1:", 0}, {"-", 0}, {"", 0}, {"\xC1:", 0}, {"[", 0}, {"`", 0}, {"@", 0}, {"\\", 0},
-                 {"/dev/sdb", 26}, {"/", 26}};
+    } cases[] = {{"A:", 0}, {"a", 0}, {"a:\\", 0}, {"a:/", 0}, {"b:", 1}, {"B", 1}, {"z", 25}, {"Z:", 25},
+                 {"/dev/sdb", 26}, {"/", 26}, {"./target.img", 26}, {"disks/a.img", 26}, {"Apple", kNotADrive},
+                 {"a::", kNotADrive}, {"a\\", kNotADrive}, {"a:\\\\", kNotADrive}, {"1:", kNotADrive},
+                 {"9", kNotADrive}, {"-", kNotADrive}, {"", kNotADrive}, {"\xC1:", kNotADrive},
+                 {"[", kNotADrive}, {"`", kNotADrive}, {"@", kNotADrive}, {"\\", kNotADrive},
+                 {"backup.img", kNotADrive}, {"sdb", kNotADrive}, {"fd0", kNotADrive}};
     for (const auto& c : cases)
         EXPECT_EQ(DriveIndexFromParameter(c.parameter), c.drive) << '"' << c.parameter << '"';
+}
+
+TEST(DriveParameter, ANameOfNoDriveIsRefusedBeforeAnyDiskOpens)
+{
+    FakeSectorDevice device;
+    InstalledDevice installed(device);
+    const std::pair<const char*, const char*> cases[] = {
+        {"backup.img", "backup.img is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./backup.img)\n"},
+        {"", "An empty word is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./disk.img)\n"}};
+    for (const auto& [parameter, line] : cases) {
+        BYTE drive = 0;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(NameDrive(parameter, drive));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+    }
+    EXPECT_EQ(device.opens, 0);
 }
 
 TEST(DiskSectorWrappers, ReturnZeroOnSuccessAndOneOnFailure)

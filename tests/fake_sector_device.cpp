@@ -1,5 +1,5 @@
 #include "fake_sector_device.h"
-#include "../src/platform/posix_drive.h"
+#include "../src/platform/posix_errors.h"
 
 #include <cstring>
 
@@ -43,7 +43,7 @@ BOOL FakeSectorDevice::WriteSector(HANDLE used, int drive, DWORD sector, const B
     calls.push_back("Write " + std::to_string(sector));
     transferDrives.insert(drive);
     if (writeProtected)
-        return Fail(ERROR_WRITE_PROTECT);
+        return Fail(writeRefusal);
     if (used != handle() || unwritable.count(sector) != 0 || (sector + 1) * 512 > disk.size())
         return Fail(ERROR_SECTOR_NOT_FOUND);
     if (droppedWrites.count(sector) == 0)

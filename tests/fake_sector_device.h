@@ -23,7 +23,8 @@ public:
     Bytes disk;
     bool failOpen = false;
     bool failReopen = false;      // every Open after the first fails
-    bool writeProtected = false;  // every write fails with ERROR_WRITE_PROTECT
+    bool writeProtected = false;  // every write fails with writeRefusal
+    DWORD writeRefusal = ERROR_WRITE_PROTECT;
     bool silentPastEnd = false;   // a read past the end succeeds and fills nothing
     std::set<DWORD> unreadable;
     std::set<DWORD> unwritable;

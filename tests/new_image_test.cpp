@@ -14,16 +14,21 @@ class NewImageTest : public CommandTest {};
 class MakeImageFromDiskLayouts : public NewImageTest, public ::testing::WithParamInterface<NewImageLayout> {};
 
 // The disk is given back before the new file has a byte, and only sector 0
-// of it is read.
+// of it is read. The new file takes its name only once it is complete.
 TEST_P(MakeImageFromDiskLayouts, KeepsTheBootSectorAndLaysOutTheMediaType)
 {
     const NewImageLayout& layout = GetParam();
     const std::string image = Path("new.dsk");
-    std::uintmax_t sizeAtClose = 1;
-    device.onClose = [&] { sizeAtClose = std::filesystem::file_size(image); };
+    std::uintmax_t bytesAtClose = 1;
+    bool namedAtClose = true;
+    device.onClose = [&] {
+        bytesAtClose = BytesInFolder();
+        namedAtClose = FileExists(image);
+    };
     EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", image.c_str(), layout.mediaType); }));
     EXPECT_EQ(printed, kMProgress);
-    EXPECT_EQ(sizeAtClose, 0u);
+    EXPECT_EQ(bytesAtClose, 0u);
+    EXPECT_FALSE(namedAtClose);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Read 0", "Close"}));
     EXPECT_EQ(ReadFileBytes(image), ExpectedNewImage(SectorOf(device.disk, 0), layout));
 }
@@ -82,20 +87,22 @@ TEST_F(NewImageTest, NTakesOnlyTheFirst512BytesOfItsSource)
     EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(source, kNewImageLayouts[2]));
 }
 
-// A source that cannot give its boot sector leaves an empty new file.
-TEST_F(NewImageTest, NWithAMissingOrShortSourceLeavesAnEmptyFile)
+// A source that cannot give its boot sector leaves an existing file of the
+// new name as it was, and makes none where there was none.
+TEST_F(NewImageTest, NWithAMissingOrShortSourceLeavesTheNewNameAsItWas)
 {
-    EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("missing.bsc").c_str(), Path("a.dsk").c_str(), 0); }));
-    EXPECT_EQ(printed, "Can't open input Virtual disk file\n");
-    EXPECT_EQ(ReadFileBytes(Path("a.dsk")).size(), 0u);
-    EXPECT_TRUE(FileExists(Path("a.dsk")));
-
-    for (size_t size : {size_t{0}, size_t{100}, size_t{511}}) {
-        WriteFileBytes(Path("short.bsc"), Bytes(size, 3));
-        EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("short.bsc").c_str(), Path("b.dsk").c_str(), 0); }));
-        EXPECT_EQ(printed, std::string(kNProgress) + "Can't read Virtual disk file.\n") << size;
-        EXPECT_EQ(ReadFileBytes(Path("b.dsk")).size(), 0u);
+    WriteFileBytes(Path("keep.dsk"), DiskPattern(1440, 4));
+    for (const char* newName : {"keep.dsk", "none.dsk"}) {
+        EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("missing.bsc").c_str(), Path(newName).c_str(), 0); }));
+        EXPECT_EQ(printed, "Can't open input Virtual disk file\n");
+        for (size_t size : {size_t{0}, size_t{100}, size_t{511}}) {
+            WriteFileBytes(Path("short.bsc"), Bytes(size, 3));
+            EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("short.bsc").c_str(), Path(newName).c_str(), 0); }));
+            EXPECT_EQ(printed, std::string(kNProgress) + "Can't read Virtual disk file.\n") << size;
+        }
     }
+    EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), DiskPattern(1440, 4));
+    EXPECT_FALSE(FileExists(Path("none.dsk")));
 }
 
 TEST_F(NewImageTest, NRefusesASourceThatIsTheNewFileUnderAnyName)

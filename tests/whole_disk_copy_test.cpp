@@ -87,12 +87,13 @@ TEST_F(WholeDiskCopyTest, VReleasesTheDiskWhenTheFileCannotBeCreated)
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
 }
 
-// R: what becomes of the disk for each size of source file.
+// R: what becomes of the disk for each size of source file. A file shorter
+// than a whole disk is refused before the disk is written.
 struct RCase {
     const char* name;
     size_t fileBytes;
     uint32_t sectorsWritten;
-    bool readFailure;
+    const char* printed;
 };
 
 std::ostream& operator<<(std::ostream& out, const RCase& c) { return out << c.name; }
@@ -106,8 +107,8 @@ TEST_P(CopyImageToDiskSizes, WritesTheWholeSectorsTheFileHolds)
     source.resize(c.fileBytes);
     WriteFileBytes(Path("in.dsk"), source);
     const Bytes before = device.disk;
-    EXPECT_EQ(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "a", false); }), !c.readFailure);
-    EXPECT_EQ(printed, std::string(kRProgress) + (c.readFailure ? "Can't read Virtual disk file.\n" : ""));
+    EXPECT_EQ(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "a", false); }), c.sectorsWritten == 1440);
+    EXPECT_EQ(printed, c.printed);
     for (uint32_t sector = 0; sector < 1440; ++sector) {
         const Bytes& expected = sector < c.sectorsWritten ? source : before;
         ASSERT_EQ(SectorOf(device.disk, sector), SectorOf(expected, sector)) << "sector " << sector;
@@ -118,11 +119,13 @@ TEST_P(CopyImageToDiskSizes, WritesTheWholeSectorsTheFileHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CopyImageToDiskSizes,
-                         ::testing::Values(RCase{"whole", 737280, 1440, false},
-                                           RCase{"longer", 737280 + 512 + 100, 1440, false},
-                                           RCase{"half", 368640, 720, true},
-                                           RCase{"odd", 512 * 3 + 100, 3, true},
-                                           RCase{"empty", 0, 0, true}),
+                         ::testing::Values(
+                             RCase{"whole", 737280, 1440, kRProgress},
+                             RCase{"longer", 737280 + 512 + 100, 1440, kRProgress},
+                             RCase{"oneByteShort", 737279, 0,
+                                   "Virtual disk file is 737279 bytes; a whole disk is 737280.\n"},
+                             RCase{"half", 368640, 0, "Virtual disk file is 368640 bytes; a whole disk is 737280.\n"},
+                             RCase{"empty", 0, 0, "Virtual disk file is 0 bytes; a whole disk is 737280.\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WholeDiskCopyTest, RReportsEachUnwritableSectorAndGoesOn)
@@ -134,14 +137,22 @@ TEST_F(WholeDiskCopyTest, RReportsEachUnwritableSectorAndGoesOn)
     EXPECT_EQ(SectorOf(device.disk, 6), SectorPattern(6, 3));
 }
 
-// No other sector of a write-protected disk can be written either.
-TEST_F(WholeDiskCopyTest, RStopsAtTheFirstSectorOfAWriteProtectedDisk)
+// No other sector of a write-protected disk can be written either, nor of a
+// disk that the user has no permission to write; each says which it is.
+TEST_F(WholeDiskCopyTest, RStopsAtTheFirstSectorOfADiskThatRefusesWriting)
 {
     device.writeProtected = true;
     WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
-    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
-    EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close"}));
+    const std::pair<DWORD, const char*> refusals[] = {
+        {ERROR_WRITE_PROTECT, "The disk is write-protected.\n"},
+        {ERROR_ACCESS_DENIED, "You have no permission to write this disk.\n"}};
+    for (const auto& [error, line] : refusals) {
+        device.writeRefusal = error;
+        device.calls.clear();
+        EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
+        EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 0\n" + line);
+        EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close"}));
+    }
 }
 
 // /V: the disk is closed, which writes out what the system holds of it,
@@ -193,9 +204,10 @@ TEST_F(WholeDiskCopyTest, RWithVerifyReadsNothingBackAfterStoppingEarly)
 {
     WriteFileBytes(Path("short.dsk"), DiskPattern(10, 3));
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("short.dsk").c_str(), "A:", true); }));
-    EXPECT_EQ(printed, std::string(kRProgress) + "Can't read Virtual disk file.\n");
+    EXPECT_EQ(printed, "Virtual disk file is 5120 bytes; a whole disk is 737280.\n");
     device.writeProtected = true;
-    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("short.dsk").c_str(), "A:", true); }));
+    WriteFileBytes(Path("whole.dsk"), DiskPattern(1440, 3));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("whole.dsk").c_str(), "A:", true); }));
     EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
     EXPECT_EQ(device.opens, 2);
 }

@@ -6,6 +6,7 @@
 #include "leading_count.h"
 #include "options.h"
 #include "settings.h"
+#include "../image/interruption.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,10 @@ int main(int argc, char* argv[])
         return kExitFailure;
     }
     std::fprintf(stderr, "Default Base boot sector file is %s\n", g_baseBootSectorFile);
+    WatchForInterruptions();
     const bool succeeded = RunCommand(argv, leadingCount);
     delete g_sectorDevice;
-    return succeeded ? kExitSuccess : kExitFailure;
+    if (succeeded)
+        return kExitSuccess;
+    return Interrupted() ? kExitInterrupted : kExitFailure;
 }

@@ -1,6 +1,9 @@
 // Commands B and S: sector 0 of a disk from and to a file.
 #include "commands.h"
+#include "disk_lines.h"
 #include "image_files.h"
+#include "interruption.h"
+#include "output_file.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
 
@@ -25,7 +28,9 @@ bool VerifyBootSector(BYTE drive, BYTE* buffer)
 
 bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
-    const BYTE drive = DriveIndexFromParameter(driveParameter);
+    BYTE drive;
+    if (!NameDrive(driveParameter, drive))
+        return false;
     BYTE* buffer = OpenDiskForCommand(drive);
     if (buffer == nullptr)
         return false;
@@ -39,11 +44,12 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     bool succeeded = false;
     if (std::fread(buffer, kSectorSize, 1, file) != 1) {
         std::fprintf(stderr, "Can't read Virtual disk file.\n");
+    } else if (StopRequested(0)) {
+        ReportDiskHolds(0, 1);
     } else if (WriteDiskSector(buffer, drive, 0) != 0) {
-        const bool writeProtected = GetLastError() == ERROR_WRITE_PROTECT;
+        const DWORD error = GetLastError();
         std::fprintf(stderr, "Can't write Real disk.\n");
-        if (writeProtected)
-            std::fprintf(stderr, "The disk is write-protected.\n");
+        ReportWriteRefusal(error);
     } else {
         succeeded = !verify || VerifyBootSector(drive, buffer);
     }
@@ -60,30 +66,30 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
 
 bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)
 {
-    const BYTE drive = DriveIndexFromParameter(driveParameter);
-    BYTE* buffer = OpenDiskForOutputFile(drive, fileName);
+    BYTE drive;
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = std::fopen(fileName, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "Can't open output Virtual disk file\n");
+    OutputFile file(fileName);
+    if (!file.Open()) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
     std::fprintf(stderr, "Save real disk's boot sector to virturl disk file.\n");
-    if (ReadDiskSector(buffer, drive, 0) != 0) {
-        std::fprintf(stderr, "Can't read Real disk.\n");
-        std::fclose(file);
+    const bool interrupted = StopRequested(0);
+    if (interrupted || ReadDiskSector(buffer, drive, 0) != 0) {
+        if (!interrupted)
+            std::fprintf(stderr, "Can't read Real disk.\n");
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
     // The drive is given back as soon as sector 0 is in the buffer: however
     // long the output file takes, it holds no lock on the disk.
     g_sectorDevice->Close(g_diskHandle);
-    bool written = std::fwrite(buffer, kSectorSize, 1, file) == 1;
+    bool written = std::fwrite(buffer, kSectorSize, 1, file.stream()) == 1;
     if (!written)
         std::fprintf(stderr, "Can't write Virtual disk file.\n");
-    written = CloseWrittenFile(file, written);
+    written = file.Commit(written);
     std::free(buffer);
     return written;
 }

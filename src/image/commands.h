@@ -4,7 +4,7 @@
 
 #include "../sector/sector_device.h"
 
-#include <cstdio>
+class OutputFile;
 
 bool CopyDiskToImage(const char* driveParameter, const char* fileName);
 // With verify, R and B then read back from the disk what they wrote.
@@ -15,5 +15,6 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
 bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int mediaType);
 
 // Writes sectors 1 onward of a new image from the first 1024 bytes of the
-// buffer, then closes the stream and frees the buffer, on every path.
-bool WriteNewImageBody(BYTE* buffer, std::FILE* file, int mediaType);
+// buffer, then puts the file in place when complete and frees the buffer,
+// on every path.
+bool WriteNewImageBody(BYTE* buffer, OutputFile& file, int mediaType);

@@ -1,5 +1,6 @@
 #include "image_files.h"
 
+#include "output_file.h"
 #include "../sector/disk_opening.h"
 
 namespace {
@@ -17,12 +18,11 @@ std::FILE* OpenImageFile(const char* name, const char* mode)
     return file;
 }
 
-bool CloseWrittenFile(std::FILE* file, bool writesSucceeded)
+long ImageFileSize(std::FILE* file)
 {
-    const bool closed = std::fclose(file) == 0;
-    if (writesSucceeded && !closed)
-        std::fprintf(stderr, "Can't write Virtual disk file.\n");
-    return writesSucceeded && closed;
+    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    std::rewind(file);
+    return size;
 }
 
 namespace {
@@ -55,8 +55,10 @@ bool IsSameFile(const char* first, const char* second)
 
 // A disk that is no file, as the device of the 95 family, has no identity
 // and so is never the output.
-BYTE* OpenDiskForOutputFile(BYTE drive, const char* outputFileName)
+BYTE* OpenDiskForOutputFile(const char* driveParameter, const char* outputFileName, BYTE& drive)
 {
+    if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(outputFileName))
+        return nullptr;
     BYTE* buffer = OpenDiskForCommand(drive);
     if (buffer == nullptr)
         return nullptr;

@@ -10,17 +10,17 @@
 // close the file before another is opened this way.
 std::FILE* OpenImageFile(const char* name, const char* mode);
 
-// Closes a file that the command wrote. Bytes still held by the stream reach
-// the file only here, so a failed close is a failed write: it is reported,
-// unless the command already reported a failed write. Returns whether every
-// write and the close succeeded.
-bool CloseWrittenFile(std::FILE* file, bool writesSucceeded);
+// The size of an open file in bytes, the stream put back at its start; -1
+// when the stream cannot tell it (a pipe).
+long ImageFileSize(std::FILE* file);
 
 // Whether both names reach one existing file, however each is spelled.
 bool IsSameFile(const char* first, const char* second);
 
 // The opening sequence of a command that writes a file from the disk (V, S,
-// M), which also refuses an output file that is the disk itself, its image
-// file or device under any name, before the file is created or emptied.
-// Returns the sector buffer, or null after the message and the release.
-BYTE* OpenDiskForOutputFile(BYTE drive, const char* outputFileName);
+// M): the drive named, into drive, an output name that is a disk refused
+// before the disk is touched, the disk opened, and an output file that is
+// the disk itself, its image file or device under any name, refused before
+// the file is created. Returns the sector buffer, or null after the message
+// and the release.
+BYTE* OpenDiskForOutputFile(const char* driveParameter, const char* outputFileName, BYTE& drive);

@@ -2,7 +2,9 @@
 // boot sector of a disk or of a file.
 #include "commands.h"
 #include "image_files.h"
+#include "interruption.h"
 #include "media_type.h"
+#include "output_file.h"
 #include "../sector/disk_opening.h"
 
 #include <cstdlib>
@@ -11,11 +13,10 @@
 namespace {
 
 // Sector 0 as the buffer holds it, then the body of the media type.
-bool WriteNewImage(BYTE* buffer, std::FILE* file, int mediaType)
+bool WriteNewImage(BYTE* buffer, OutputFile& file, int mediaType)
 {
-    if (std::fwrite(buffer, kSectorSize, 1, file) != 1) {
+    if (std::fwrite(buffer, kSectorSize, 1, file.stream()) != 1) {
         std::fprintf(stderr, "Can't write Virtual disk file.\n");
-        std::fclose(file);
         std::free(buffer);
         return false;
     }
@@ -26,20 +27,20 @@ bool WriteNewImage(BYTE* buffer, std::FILE* file, int mediaType)
 
 bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType)
 {
-    const BYTE drive = DriveIndexFromParameter(driveParameter);
-    BYTE* buffer = OpenDiskForOutputFile(drive, newFileName);
+    BYTE drive;
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, newFileName, drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = OpenImageFile(newFileName, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "Can't open output Virtual disk file\n");
+    OutputFile file(newFileName);
+    if (!file.Open()) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
     std::fprintf(stderr, "Making new virturl disk file from real disk.\n");
-    if (ReadDiskSector(buffer, drive, 0) != 0) {
-        std::fprintf(stderr, "Can't read Real disk.\n");
-        std::fclose(file);
+    const bool interrupted = StopRequested(0);
+    if (interrupted || ReadDiskSector(buffer, drive, 0) != 0) {
+        if (!interrupted)
+            std::fprintf(stderr, "Can't read Real disk.\n");
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
@@ -50,8 +51,10 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
 
 bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int mediaType)
 {
-    // Creating the new file empties it, which would lose a source that is the
-    // same file before its boot sector is read.
+    if (RefuseDiskOutput(newFileName))
+        return false;
+    // The new image replaces its file only when complete, but a source that
+    // is the same file would then be lost all the same.
     if (IsSameFile(sourceFileName, newFileName)) {
         std::fprintf(stderr, "Source and new virtual disk file are the same file.\n");
         return false;
@@ -61,16 +64,14 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
         std::fprintf(stderr, "No enough memory.\n");
         return false;
     }
-    std::FILE* file = OpenImageFile(newFileName, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "Can't open output Virtual disk file\n");
+    OutputFile file(newFileName);
+    if (!file.Open()) {
         std::free(buffer);
         return false;
     }
     std::FILE* source = std::fopen(sourceFileName, "rb");
     if (source == nullptr) {
         std::fprintf(stderr, "Can't open input Virtual disk file\n");
-        std::fclose(file);
         std::free(buffer);
         return false;
     }
@@ -79,14 +80,13 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
     std::fclose(source);
     if (!read) {
         std::fprintf(stderr, "Can't read Virtual disk file.\n");
-        std::fclose(file);
         std::free(buffer);
         return false;
     }
     return WriteNewImage(buffer, file, mediaType);
 }
 
-bool WriteNewImageBody(BYTE* buffer, std::FILE* file, int mediaType)
+bool WriteNewImageBody(BYTE* buffer, OutputFile& file, int mediaType)
 {
     const MediaType& media = MediaTypeOf(mediaType);
     // Two regions of the buffer serve every sector of the body: the first
@@ -98,9 +98,13 @@ bool WriteNewImageBody(BYTE* buffer, std::FILE* file, int mediaType)
     const BYTE* firstFatSector = buffer;
     const BYTE* zeroSector = buffer + kSectorSize;
     bool written = true;
-    auto writeSectors = [&](const BYTE* sector, int count) {
-        for (int i = 0; i < count && written; ++i)
-            written = std::fwrite(sector, kSectorSize, 1, file) == 1;
+    bool interrupted = false;
+    int sector = 1;
+    auto writeSectors = [&](const BYTE* content, int count) {
+        for (int i = 0; i < count && written && !interrupted; ++i, ++sector) {
+            interrupted = StopRequested(sector);
+            written = interrupted || std::fwrite(content, kSectorSize, 1, file.stream()) == 1;
+        }
     };
     for (int fat = 0; fat < 2; ++fat) {
         writeSectors(firstFatSector, 1);
@@ -109,7 +113,7 @@ bool WriteNewImageBody(BYTE* buffer, std::FILE* file, int mediaType)
     writeSectors(zeroSector, kRootDirectorySectors + media.dataSectors);
     if (!written)
         std::fprintf(stderr, "Can't write Virtual disk file.\n");
-    written = CloseWrittenFile(file, written);
+    written = !interrupted && file.Commit(written);
     std::free(buffer);
     return written;
 }

@@ -1,8 +1,11 @@
 // Commands V and R: a whole 720 KB disk, sector by sector, to and from a
 // virtual disk file, and R's reading back of what it wrote.
 #include "commands.h"
+#include "disk_lines.h"
 #include "image_files.h"
+#include "interruption.h"
 #include "media_type.h"
+#include "output_file.h"
 #include "progress_line.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
@@ -26,6 +29,10 @@ bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
     bool allVerified = true;
     StartProgressLine(kWholeDiskSectors);
     for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
+        if (StopRequested(sector)) {
+            ReportDiskHolds(kWholeDiskSectors, kWholeDiskSectors);
+            return false;
+        }
         ShowProgressLine(sector);
         if (std::fread(expected, kSectorSize, 1, file) != 1
             || !SectorReadsBack(drive, sector, expected, readBack)) {
@@ -41,21 +48,23 @@ bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
 
 bool CopyDiskToImage(const char* driveParameter, const char* fileName)
 {
-    const BYTE drive = DriveIndexFromParameter(driveParameter);
-    BYTE* buffer = OpenDiskForOutputFile(drive, fileName);
+    BYTE drive;
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = OpenImageFile(fileName, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "Can't open output Virtual disk file\n");
+    OutputFile file(fileName);
+    if (!file.Open()) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     bool allRead = true;
     bool allWritten = true;
+    bool interrupted = false;
     StartProgressLine(kWholeDiskSectors);
     for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
+        if ((interrupted = StopRequested(sector)))
+            break;
         ShowProgressLine(sector);
         // A sector that could not be read is stored as zeros, never as the
         // bytes of another sector, also when the device reports a read as
@@ -66,21 +75,24 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
             std::memset(buffer, 0, kSectorSize);
             allRead = false;
         }
-        if (std::fwrite(buffer, kSectorSize, 1, file) != 1) {
+        if (std::fwrite(buffer, kSectorSize, 1, file.stream()) != 1) {
             PrintMessage("Can't write Virtual disk file.\n");
             allWritten = false;
         }
     }
     EraseProgressLine();
     g_sectorDevice->Close(g_diskHandle);
-    allWritten = CloseWrittenFile(file, allWritten);
+    // An interrupted copy is no image: the file of that name stays as it was.
+    allWritten = !interrupted && file.Commit(allWritten);
     std::free(buffer);
     return allRead && allWritten;
 }
 
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
-    const BYTE drive = DriveIndexFromParameter(driveParameter);
+    BYTE drive;
+    if (!NameDrive(driveParameter, drive))
+        return false;
     BYTE* buffer = OpenDiskForCommand(drive);
     if (buffer == nullptr)
         return false;
@@ -90,29 +102,48 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
+    // A short image would leave the disk half overwritten: it is refused
+    // before the first write.
+    const long size = ImageFileSize(file);
+    if (size < static_cast<long>(kWholeDiskSectors * kSectorSize)) {
+        if (size < 0)
+            std::fprintf(stderr, "Can't tell the size of Virtual disk file; a whole disk is %lu bytes.\n",
+                         static_cast<unsigned long>(kWholeDiskSectors * kSectorSize));
+        else
+            std::fprintf(stderr, "Virtual disk file is %ld bytes; a whole disk is %lu.\n", size,
+                         static_cast<unsigned long>(kWholeDiskSectors * kSectorSize));
+        std::fclose(file);
+        FreeBufferAndCloseDisk(buffer);
+        return false;
+    }
     std::fprintf(stderr, "Copying Real disk from virtual disk file...\n");
     bool allWritten = true;
-    bool writeProtected = false;
+    bool refused = false;
+    int written = 0;
     StartProgressLine(kWholeDiskSectors);
-    for (int sector = 0; sector < kWholeDiskSectors && !writeProtected; ++sector) {
-        ShowProgressLine(sector);
+    for (; written < kWholeDiskSectors && !refused; ++written) {
+        if (StopRequested(written))
+            break;
+        ShowProgressLine(written);
         if (std::fread(buffer, kSectorSize, 1, file) != 1) {
             PrintMessage("Can't read Virtual disk file.\n");
             std::fclose(file);
             FreeBufferAndCloseDisk(buffer);
             return false;
         }
-        if (!g_sectorDevice->WriteSector(g_diskHandle, drive, sector, buffer)) {
-            writeProtected = GetLastError() == ERROR_WRITE_PROTECT;
-            PrintMessage("Can't write Real disk sector %d\n", sector);
+        if (!g_sectorDevice->WriteSector(g_diskHandle, drive, written, buffer)) {
+            const DWORD error = GetLastError();
+            PrintMessage("Can't write Real disk sector %d\n", written);
             allWritten = false;
             // No other sector of a write-protected disk can be written either.
-            if (writeProtected)
-                PrintMessage("The disk is write-protected.\n");
+            refused = ReportWriteRefusal(error);
         }
     }
     EraseProgressLine();
-    const bool verified = !verify || writeProtected || VerifyDiskAgainstFile(drive, file, buffer);
+    const bool interrupted = Interrupted();
+    if (interrupted)
+        ReportDiskHolds(written, kWholeDiskSectors);
+    const bool verified = !verify || refused || interrupted || VerifyDiskAgainstFile(drive, file, buffer);
     g_sectorDevice->Close(g_diskHandle);
     std::fclose(file);
     std::free(buffer);

@@ -1,7 +1,10 @@
 // What names a drive on Linux: a letter, backed by the path that VLDK_DRIVE_X
 // names or by the PC's own floppy drives, or the path that a drive parameter
 // gives itself.
-#include "posix_drive.h"
+#include "posix_drive_names.h"
+
+#include "posix_errors.h"
+#include "windows_api.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -16,6 +19,8 @@ std::string g_drivePath;
 
 }  // namespace
 
+bool IsDrivePath(const char* parameter) { return std::strchr(parameter, '/') != nullptr; }
+
 BYTE BindDrivePath(const char* path)
 {
     g_drivePath = path;
@@ -24,6 +29,7 @@ BYTE BindDrivePath(const char* path)
 
 std::string DrivePathOf(LPCSTR volumeName)
 {
+    KeepOpenFailure("");
     const char slot = volumeName[4];
     if (slot != '\0' && std::strcmp(volumeName + 5, ":") == 0) {
         if (slot == 'A' + kPathDrive && !g_drivePath.empty())

@@ -1,5 +1,4 @@
-// Last-error value, version query, name formatting, the standard streams
-// and the clock over POSIX.
+// Last-error value, version query, name formatting and the clock over POSIX.
 #include "posix_windows.h"
 
 #include <cstdarg>
@@ -7,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
-#include <unistd.h>
 
 namespace {
 
@@ -20,31 +17,18 @@ constexpr size_t kWsprintfLimit = 1025;
 
 }  // namespace
 
-// The handle of a standard stream is its file descriptor plus one, so that
-// none is null.
-HANDLE GetStdHandle(DWORD which)
-{
-    if (which != STD_INPUT_HANDLE && which != STD_OUTPUT_HANDLE && which != STD_ERROR_HANDLE)
-        return INVALID_HANDLE_VALUE;
-    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(STD_INPUT_HANDLE - which + 1));
-}
-
-BOOL GetConsoleMode(HANDLE console, LPDWORD mode)
-{
-    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(console)) - 1;
-    if (fd < STDIN_FILENO || fd > STDERR_FILENO || !isatty(fd)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    *mode = 0;
-    return TRUE;
-}
-
 DWORD GetTickCount()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+void Sleep(DWORD milliseconds)
+{
+    timespec wait = {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
 }
 
 DWORD GetLastError() { return t_lastError; }

@@ -14,6 +14,7 @@ typedef void* HANDLE;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
 typedef int BOOL;
+typedef unsigned int UINT;
 typedef unsigned char BYTE;
 typedef char CHAR;
 typedef LONG* PLONG;
@@ -31,6 +32,9 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+// The longest path that Linux takes, its terminator included.
+constexpr DWORD MAX_PATH = 4096;
+#define WINAPI
 
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
@@ -42,6 +46,7 @@ constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 
 constexpr DWORD STD_INPUT_HANDLE = static_cast<DWORD>(-10);
 constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
@@ -64,9 +69,17 @@ constexpr DWORD ERROR_SECTOR_NOT_FOUND = 27;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_LOCK_VIOLATION = 33;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+constexpr DWORD ERROR_CALL_NOT_IMPLEMENTED = 120;
 constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 constexpr DWORD ERROR_NOT_LOCKED = 158;
+
+constexpr DWORD CTRL_C_EVENT = 0;
+constexpr DWORD CTRL_BREAK_EVENT = 1;
+constexpr DWORD CTRL_CLOSE_EVENT = 2;
+typedef BOOL (*PHANDLER_ROUTINE)(DWORD event);
 
 constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
 constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
@@ -109,11 +122,25 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD moved, LPOVERLAP
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped);
 BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information);
 DWORD GetFileAttributesA(LPCSTR name);
+// Creates a new empty file "PREuuuu.TMP" in the folder (PRE the prefix's
+// first three characters, uuuu a number in hexadecimal), writes its name
+// into name (MAX_PATH bytes) and returns the number, or 0 on failure.
+UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name);
+// Renames a file. The one that is replaced with MOVEFILE_REPLACE_EXISTING
+// leaves its owner and permissions to the file that takes its place.
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replaced, DWORD flags);
+BOOL MoveFileA(LPCSTR existing, LPCSTR renamed);
+BOOL DeleteFileA(LPCSTR name);
+// Ctrl-C is SIGINT; Ctrl-Break stands for SIGTERM and SIGHUP, the other
+// requests to stop. A routine that returns FALSE leaves the signal to end
+// the process.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE routine, BOOL add);
 // The standard streams, and whether one is a terminal (a console on Windows).
 HANDLE GetStdHandle(DWORD which);
 BOOL GetConsoleMode(HANDLE console, LPDWORD mode);
 // Milliseconds since some fixed moment; wraps after 49.7 days.
 DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
 DWORD GetLastError();
 void SetLastError(DWORD error);
 BOOL GetVersionExA(OSVERSIONINFOA* info);

@@ -6,23 +6,46 @@
 #include <windows.h>
 // A Windows path never begins with "/", so such a word is always an option.
 constexpr bool kPathsBeginWithSlash = false;
+// Any drive parameter names a drive by its first character.
+constexpr bool kStrictDriveNames = false;
+// What ends the folder part of a file name.
+constexpr char kFolderSeparators[] = "\\/:";
 #else
 #include "posix_windows.h"
 // Every absolute path begins with "/", so such a word may be a parameter.
 constexpr bool kPathsBeginWithSlash = true;
+// A file name is a drive only when written as a path, so a drive parameter
+// is a letter form or a path, and anything else names no drive.
+constexpr bool kStrictDriveNames = true;
+constexpr char kFolderSeparators[] = "/";
 #endif
 
 #include "vwin32.h"
 
+#include <string>
+
 // What each platform adds for the disk commands.
 
-// The drive index of a drive parameter that begins with "/". On Linux the
-// parameter is the path of a block device or image file, and the index
-// returned stands for it from then on. Windows names no drive that way: such
-// a parameter gets drive index 0, as any other that begins with no letter.
+// Whether a drive parameter is the path of a drive: on Linux any word with a
+// "/" in it; Windows names no drive that way.
+bool IsDrivePath(const char* parameter);
+
+// The drive index that stands for the drive path from then on (Linux).
+// Windows names no drive by path: it gets drive index 0.
 BYTE BindDrivePath(const char* path);
 
 // One line, without its end, that says why Open of a drive failed with the
 // error value it left: on Windows the system's own text for the value; on
 // Linux the device or file behind the drive and the reason.
 const char* DescribeOpenFailure(DWORD error);
+
+// What an output name stands for: a disk, which the file commands never
+// write (a block device on Linux; a device name such as "\\.\A:" or "A:" on
+// Windows); a stream that is written as it is and cannot be replaced (a
+// character device or a pipe); or a file, which need not exist yet.
+enum class OutputKind { File, Stream, Disk };
+OutputKind KindOfOutput(const char* name);
+
+// The name of the file that a new output replaces: where a symbolic link
+// leads (Linux), so that the link stays; the name itself elsewhere.
+std::string ReplacedFileName(const char* name);

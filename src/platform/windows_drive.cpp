@@ -1,5 +1,10 @@
-// Drive naming and open failures on Windows.
+// Drive naming, open failures and output names on Windows.
 #include "windows_api.h"
+
+#include <cctype>
+#include <cstring>
+
+bool IsDrivePath(const char*) { return false; }
 
 BYTE BindDrivePath(const char*) { return 0; }
 
@@ -17,3 +22,21 @@ const char* DescribeOpenFailure(DWORD error)
         text[length] = '\0';
     return text;
 }
+
+// "\\.\A:" and the like name devices, "A:" alone a drive. Any other name that
+// opens as a character device or a pipe (NUL, CON, a named pipe) is a stream.
+OutputKind KindOfOutput(const char* name)
+{
+    if (std::strncmp(name, "\\\\.\\", 4) == 0 || std::strncmp(name, "//./", 4) == 0)
+        return OutputKind::Disk;
+    if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' && name[2] == '\0')
+        return OutputKind::Disk;
+    HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return OutputKind::File;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? OutputKind::Stream : OutputKind::File;
+}
+
+std::string ReplacedFileName(const char* name) { return name; }

@@ -3,16 +3,42 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// A, a:, A:\ or a:/ : a letter, then optionally a colon, then optionally
+// one separator.
+bool IsLetterForm(const char* parameter)
+{
+    const char* rest = parameter + 1;
+    if (*rest == ':')
+        ++rest;
+    if (rest > parameter + 1 && (*rest == '\\' || *rest == '/'))
+        ++rest;
+    return *rest == '\0';
+}
+
+}  // namespace
+
 BYTE DriveIndexFromParameter(const char* driveParameter)
 {
     const unsigned char first = static_cast<unsigned char>(driveParameter[0]);
-    if (first == '/')
+    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    if (letter && (!kStrictDriveNames || IsLetterForm(driveParameter)))
+        return static_cast<BYTE>((first & ~0x20) - 'A');
+    if (IsDrivePath(driveParameter))
         return BindDrivePath(driveParameter);
-    if (first >= 'A' && first <= 'Z')
-        return static_cast<BYTE>(first - 'A');
-    if (first >= 'a' && first <= 'z')
-        return static_cast<BYTE>(first - 'a');
-    return 0;
+    return kStrictDriveNames ? kNotADrive : 0;
+}
+
+bool NameDrive(const char* driveParameter, BYTE& drive)
+{
+    drive = DriveIndexFromParameter(driveParameter);
+    if (drive != kNotADrive)
+        return true;
+    const bool empty = driveParameter[0] == '\0';
+    std::fprintf(stderr, "%s is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./%s)\n",
+                 empty ? "An empty word" : driveParameter, empty ? "disk.img" : driveParameter);
+    return false;
 }
 
 bool OpenDisk(BYTE drive)

@@ -6,10 +6,21 @@
 
 constexpr size_t kSectorBufferSize = 4096;
 
-// The drive index of a drive parameter: its first character, when that is an
-// ASCII letter, counted from A = 0 in either case; for a path, which begins
-// with "/", the index that the platform binds to it; 0 for anything else.
+// What DriveIndexFromParameter gives a parameter that names no drive.
+constexpr BYTE kNotADrive = 0xFF;
+
+// The drive index of a drive parameter. Where the platform names drives by
+// path (Linux), a path is the drive it names, with the index the platform
+// binds to it; a letter form (A, a:, A:\ or a:/) gives the letter's place in
+// the alphabet counted from A = 0; anything else names no drive. Elsewhere
+// only the first character counts: an ASCII letter gives its place, anything
+// else 0.
 BYTE DriveIndexFromParameter(const char* driveParameter);
+
+// The drive index of a command's drive parameter, into drive. A parameter
+// that names no drive is refused with a line that says how drives are
+// named, before any disk is opened.
+bool NameDrive(const char* driveParameter, BYTE& drive);
 
 // Opens the drive into g_diskHandle for reading and writing. On failure
 // prints the message with a line that says why, and returns false.

@@ -4,7 +4,7 @@
 // a NUL byte) or by the PC's floppy drives. No drive is opened.
 #include "option_model.h"
 
-#include "../../src/platform/posix_drive.h"
+#include "../../src/platform/posix_drive_names.h"
 #include "../../src/sector/disk_opening.h"
 
 #include <cstdlib>

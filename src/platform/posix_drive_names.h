@@ -1,5 +1,4 @@
-// What the two files of the Linux drive layer share: the one that names
-// drives and the one that opens, locks and moves their sectors.
+// What names a drive on Linux.
 #pragma once
 
 #include "posix_windows.h"
@@ -9,6 +8,3 @@
 // The path of the block device or image file behind a drive's volume name,
 // "\\.\X:"; empty when the name stands for no drive, with the reason kept.
 std::string DrivePathOf(LPCSTR volumeName);
-
-// Keeps why the last open or lock failed, for DescribeOpenFailure.
-void KeepOpenFailure(const std::string& reason);

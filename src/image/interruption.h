@@ -1,0 +1,15 @@
+// Ctrl-C, Ctrl-Break, closing the console, and on Linux SIGINT, SIGTERM and
+// SIGHUP: the first asks the command to stop after the sector in hand, so
+// that it releases the disk and removes its unfinished file as on every
+// other way out; a second ends the process at once.
+#pragma once
+
+// Installs the handler; main calls it once, before the command runs.
+void WatchForInterruptions();
+
+// Whether a stop was asked for.
+bool Interrupted();
+
+// Whether a stop was asked for before this sector, counted from 0; if so the
+// progress line is erased and "Interrupted at sector %d." printed.
+bool StopRequested(int sector);

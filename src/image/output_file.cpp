@@ -1,0 +1,90 @@
+#include "output_file.h"
+
+#include "image_files.h"
+#include "../platform/windows_api.h"
+
+#include <vector>
+
+namespace {
+
+// The folder part of a name, with its separator; "." for a name without one.
+std::string FolderOf(const std::string& name)
+{
+    const size_t end = name.find_last_of(kFolderSeparators);
+    return end == std::string::npos ? "." : name.substr(0, end + 1);
+}
+
+// The 95 family has no MoveFileExA: there the old file goes first.
+bool ReplaceFile(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+        return false;
+    DeleteFileA(to.c_str());
+    return MoveFileA(from.c_str(), to.c_str()) != FALSE;
+}
+
+}  // namespace
+
+bool RefuseDiskOutput(const char* name)
+{
+    if (KindOfOutput(name) != OutputKind::Disk)
+        return false;
+    std::fprintf(stderr, "Virtual disk file is a disk; write disks with R or B.\n");
+    return true;
+}
+
+OutputFile::OutputFile(const char* name) : name_(name) {}
+
+OutputFile::~OutputFile()
+{
+    Close();
+    if (!temporary_.empty())
+        DeleteFileA(temporary_.c_str());
+}
+
+bool OutputFile::Open()
+{
+    std::string written = name_;
+    if (KindOfOutput(name_.c_str()) != OutputKind::Stream) {
+        name_ = ReplacedFileName(name_.c_str());
+        std::vector<char> temporary(MAX_PATH + 1);
+        if (GetTempFileNameA(FolderOf(name_).c_str(), "vld", 0, temporary.data()) != 0)
+            temporary_ = written = temporary.data();
+        else
+            written.clear();
+    }
+    if (!written.empty())
+        stream_ = OpenImageFile(written.c_str(), "wb");
+    if (stream_ == nullptr) {
+        std::fprintf(stderr, "Can't open output Virtual disk file\n");
+        return false;
+    }
+    return true;
+}
+
+void OutputFile::Close()
+{
+    if (stream_ != nullptr)
+        std::fclose(stream_);
+    stream_ = nullptr;
+}
+
+bool OutputFile::Commit(bool writesSucceeded)
+{
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (writesSucceeded && !closed)
+        std::fprintf(stderr, "Can't write Virtual disk file.\n");
+    if (!writesSucceeded || !closed)
+        return false;
+    if (temporary_.empty())
+        return true;
+    if (!ReplaceFile(temporary_, name_)) {
+        std::fprintf(stderr, "Can't put the new Virtual disk file in place of %s.\n", name_.c_str());
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}

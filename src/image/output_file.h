@@ -1,0 +1,40 @@
+// The file that V, S, M and N write. It is made under a temporary name in
+// the folder of the file it replaces and takes that file's place only once
+// the command has run to its end, so that a command that stops early or is
+// interrupted leaves an existing file exactly as it was. A stream (a
+// character device, a pipe) is written as it is.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Refuses an output name that is a disk, before anything is opened: disks
+// are written with R and B alone. Returns whether the name is refused.
+bool RefuseDiskOutput(const char* name);
+
+class OutputFile {
+public:
+    explicit OutputFile(const char* name);
+    // A file that did not take its place is removed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Opens the stream to write, with the stream buffer of OpenImageFile. On
+    // failure prints "Can't open output Virtual disk file" and returns false.
+    bool Open();
+    std::FILE* stream() const { return stream_; }
+
+    // Closes the stream and, when every write and the close succeeded, puts
+    // the file in place. A failed close is a failed
+    // write, reported unless one was already; a failed replacement has a
+    // line of its own. Returns whether the file is in place.
+    bool Commit(bool writesSucceeded);
+
+private:
+    void Close();
+
+    std::string name_;       // the file to replace
+    std::string temporary_;  // empty for a stream, or once in place
+    std::FILE* stream_ = nullptr;
+};

@@ -1,0 +1,56 @@
+// What tells one file or disk from every other. A loop device and the file
+// behind it are one disk, so a loop device has that file's identity: a
+// command that compares the two finds them the same, whichever of the two
+// names the drive and which the file.
+#include "posix_drive_handle.h"
+#include "posix_errors.h"
+
+#include <cstdint>
+
+#include <linux/loop.h>
+#include <linux/major.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+DWORD AttributesOf(const struct stat& status)
+{
+    return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+// The device and inode of the file behind a bound loop device.
+bool LoopBackingFile(int fd, const struct stat& status, uint64_t& device, uint64_t& inode)
+{
+    loop_info64 info = {};
+    if (!S_ISBLK(status.st_mode) || major(status.st_rdev) != LOOP_MAJOR || ioctl(fd, LOOP_GET_STATUS64, &info) != 0)
+        return false;
+    device = info.lo_device;
+    inode = info.lo_inode;
+    return true;
+}
+
+}  // namespace
+
+BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information)
+{
+    DriveHandle* drive = FindDrive(handle);
+    if (drive == nullptr)
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
+    struct stat status;
+    if (fstat(drive->fd, &status) != 0)
+        return FailFromErrno();
+    uint64_t device = status.st_dev;
+    uint64_t inode = status.st_ino;
+    LoopBackingFile(drive->fd, status, device, inode);
+    *information = {};
+    information->dwFileAttributes = AttributesOf(status);
+    information->dwVolumeSerialNumber = static_cast<DWORD>(device);
+    information->nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(status.st_size) >> 32);
+    information->nFileSizeLow = static_cast<DWORD>(status.st_size);
+    information->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+    information->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(inode);
+    return TRUE;
+}

@@ -1,0 +1,51 @@
+#include "posix_drive_handle.h"
+
+#include "posix_errors.h"
+#include "posix_vwin32.h"
+
+#include <cstdlib>
+#include <set>
+
+#include <unistd.h>
+
+namespace {
+
+std::set<DriveHandle*> g_drives;
+
+}  // namespace
+
+DriveHandle* RegisterDrive(const std::string& path)
+{
+    auto* drive = new DriveHandle;
+    drive->path = path;
+    g_drives.insert(drive);
+    return drive;
+}
+
+DriveHandle* FindDrive(HANDLE handle)
+{
+    auto found = g_drives.find(static_cast<DriveHandle*>(handle));
+    return found != g_drives.end() ? *found : nullptr;
+}
+
+void ReleaseDrive(DriveHandle* drive)
+{
+    if (drive->exclusiveFd >= 0)
+        close(drive->exclusiveFd);
+    if (drive->fd >= 0)
+        close(drive->fd);
+    std::free(drive->bounce);
+    g_drives.erase(drive);
+    delete drive;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    if (IsVwin32Handle(handle))
+        return CloseVwin32(handle);
+    DriveHandle* drive = FindDrive(handle);
+    if (drive == nullptr)
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
+    ReleaseDrive(drive);
+    return TRUE;
+}

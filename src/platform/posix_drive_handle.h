@@ -1,0 +1,39 @@
+// What a handle of the Linux layer stands for: an open block device, image
+// file or other file, and what the layer knows of it. Every handle that
+// CreateFileA gave out and CloseHandle has not taken back is registered.
+#pragma once
+
+#include "posix_windows.h"
+
+#include <string>
+
+#include <sys/types.h>
+
+// One page: O_DIRECT transfers need memory aligned to the device's blocks.
+constexpr size_t kBounceSize = 4096;
+
+struct DriveHandle {
+    std::string path;
+    int fd = -1;
+    int exclusiveFd = -1;  // block device: the O_EXCL open that holds the lock
+    bool blockDevice = false;
+    bool writable = false;
+    // Why a disk that opened for reading only refuses writes:
+    // ERROR_WRITE_PROTECT for the disk's tab or a read-only device,
+    // ERROR_ACCESS_DENIED where the user lacks the permission.
+    DWORD writeRefusal = ERROR_WRITE_PROTECT;
+    bool locked = false;
+    bool written = false;  // since the last dismount
+    off_t position = 0;  // -1 after a failed seek
+    off_t imageSize = 0;  // image file: the size of the disk it stands for
+    void* bounce = nullptr;
+};
+
+// A new handle, registered.
+DriveHandle* RegisterDrive(const std::string& path);
+
+// The registered handle, or null for any other value.
+DriveHandle* FindDrive(HANDLE handle);
+
+// Closes what the handle holds and forgets it.
+void ReleaseDrive(DriveHandle* drive);

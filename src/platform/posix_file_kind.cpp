@@ -1,0 +1,42 @@
+#include "posix_file_kind.h"
+
+#include "posix_errors.h"
+#include "windows_api.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+DWORD AttributesOf(const struct stat& status)
+{
+    return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetFileAttributesA(LPCSTR name)
+{
+    struct stat status;
+    if (stat(name, &status) != 0)
+        return Fail(ErrorFromErrno(errno), INVALID_FILE_ATTRIBUTES);
+    return AttributesOf(status);
+}
+
+// A block device is a disk, mounted or not, of any size. A character device
+// or a FIFO is written as it is. A name that is nothing yet, a regular file
+// and a folder (which then fails to open) are files.
+OutputKind KindOfOutput(const char* name)
+{
+    struct stat status;
+    if (stat(name, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        return OutputKind::File;
+    return S_ISBLK(status.st_mode) ? OutputKind::Disk : OutputKind::Stream;
+}
+
+// A symbolic link stays: the file it leads to is replaced.
+std::string ReplacedFileName(const char* name)
+{
+    struct stat status;
+    char resolved[PATH_MAX];
+    if (lstat(name, &status) == 0 && S_ISLNK(status.st_mode) && realpath(name, resolved) != nullptr)
+        return resolved;
+    return name;
+}

@@ -1,0 +1,118 @@
+// The volume control codes over POSIX: lock, dismount and unlock a drive.
+#include "posix_disk_kind.h"
+#include "posix_drive_handle.h"
+#include "posix_errors.h"
+#include "posix_vwin32.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/fd.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct flock WholeFileLock(short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+// Another holder refused the lock: a file system mounted from the device,
+// or a program.
+BOOL FailInUse(const DriveHandle* drive)
+{
+    struct stat status;
+    const bool mounted = drive->blockDevice && fstat(drive->fd, &status) == 0 && IsMounted(status.st_rdev);
+    return FailWithReason(ERROR_LOCK_VIOLATION,
+                          drive->path + (mounted ? ": mounted; unmount it first" : ": in use by another program"));
+}
+
+// Exclusive use of the drive. A block device is refused while it is mounted
+// or opened exclusively elsewhere; an image file while another program holds
+// a lock on it, of either kind that Linux programs take.
+BOOL LockVolume(DriveHandle* drive)
+{
+    if (drive->locked)
+        return FailInUse(drive);
+    if (drive->blockDevice) {
+        drive->exclusiveFd = open(drive->path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+        if (drive->exclusiveFd < 0)
+            return errno == EBUSY ? FailInUse(drive) : FailWithErrno(drive->path, errno);
+    } else {
+        if (flock(drive->fd, LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? FailInUse(drive) : FailWithErrno(drive->path, errno);
+        struct flock lock = WholeFileLock(drive->writable ? F_WRLCK : F_RDLCK);
+        if (fcntl(drive->fd, F_OFD_SETLK, &lock) != 0) {
+            const int error = errno;
+            flock(drive->fd, LOCK_UN);
+            return error == EAGAIN || error == EACCES ? FailInUse(drive) : FailWithErrno(drive->path, error);
+        }
+    }
+    drive->locked = true;
+    return TRUE;
+}
+
+BOOL UnlockVolume(DriveHandle* drive)
+{
+    if (!drive->locked)
+        return Fail(ERROR_NOT_LOCKED, FALSE);
+    if (drive->blockDevice) {
+        close(drive->exclusiveFd);
+        drive->exclusiveFd = -1;
+    } else {
+        struct flock lock = WholeFileLock(F_UNLCK);
+        fcntl(drive->fd, F_OFD_SETLK, &lock);
+        flock(drive->fd, LOCK_UN);
+    }
+    drive->locked = false;
+    return TRUE;
+}
+
+// Writes out what was written and drops what the kernel holds of a block
+// device, so that a file system mounted afterwards, or the disk opened again,
+// reads the medium: the block layer's cache and the floppy driver's own
+// track buffer below it. After reads alone there is nothing to do.
+BOOL DismountVolume(DriveHandle* drive)
+{
+    if (!drive->written)
+        return TRUE;
+    drive->written = false;
+    if (fsync(drive->fd) != 0)
+        return FailFromErrno();
+    if (IsFloppyDevice(drive->fd) && ioctl(drive->fd, FDFLUSH) != 0)
+        return FailFromErrno();
+    if (drive->blockDevice && ioctl(drive->fd, BLKFLSBUF, 0) != 0)
+        return FailFromErrno();
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                     LPDWORD returned, LPOVERLAPPED overlapped)
+{
+    if (IsVwin32Handle(handle))
+        return ControlVwin32(handle, code, in, inSize, out, outSize, returned, overlapped);
+    DriveHandle* drive = FindDrive(handle);
+    if (drive == nullptr)
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
+    if (returned != nullptr)
+        *returned = 0;
+    switch (code) {
+    case FSCTL_LOCK_VOLUME:
+        return LockVolume(drive);
+    case FSCTL_UNLOCK_VOLUME:
+        return UnlockVolume(drive);
+    case FSCTL_DISMOUNT_VOLUME:
+        return DismountVolume(drive);
+    default:
+        return Fail(ERROR_INVALID_FUNCTION, FALSE);
+    }
+}
