@@ -147,5 +147,5 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
     g_sectorDevice->Close(g_diskHandle);
     std::fclose(file);
     std::free(buffer);
-    return allWritten && verified;
+    return allWritten && verified && !interrupted;
 }

@@ -25,21 +25,70 @@ TEST_F(DriveTest, RWritesTheWholeDisk)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
 }
 
-TEST_F(DriveTest, RWithShortAndOddSizedFilesWritesTheirWholeSectors)
+// An image shorter than a whole disk is refused before the disk is written;
+// of a longer one the first 1440 sectors are written.
+TEST_F(DriveTest, RChecksTheSizeOfTheImageBeforeItWrites)
 {
     const std::string image = BackImage('A', 1440, 1);
     for (size_t size : {size_t{368640}, size_t{512 * 10 + 300}, size_t{0}}) {
-        WriteFileBytes(image, DiskPattern(1440, 1));
         Bytes source = DiskPattern(1440, 3);
         source.resize(size);
         WriteFileBytes(Path("short.dsk"), source);
         const RunResult result = Run({"R", "short.dsk", "A:"});
-        EXPECT_EQ(result.err, Start() + kRProgress + "Can't read Virtual disk file.\n") << size;
+        EXPECT_EQ(result.err, Start() + "Virtual disk file is " + std::to_string(size)
+                                  + " bytes; a whole disk is 737280.\n");
         EXPECT_EQ(result.status, 2);
-        Bytes expected = DiskPattern(1440, 1);
-        std::copy(source.begin(), source.begin() + size / 512 * 512, expected.begin());
-        EXPECT_EQ(ReadFileBytes(image), expected) << size;
+        EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1)) << size;
     }
+    WriteFileBytes(Path("long.dsk"), DiskPattern(2880, 4));
+    const RunResult result = Run({"R", "long.dsk", "A:"});
+    EXPECT_EQ(result.err, Start() + kRProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 4));
+}
+
+// An output takes the place of the file of its name only once complete: a
+// command that stops early leaves that file as it was, and no temporary file
+// stays behind.
+TEST_F(DriveTest, AnOutputReplacesItsFileOnlyWhenComplete)
+{
+    BackImage('A', 1440, 1);
+    WriteFileBytes(Path("keep.dsk"), DiskPattern(1440, 7));
+    WriteFileBytes(Path("tiny.bsc"), Bytes(100, 1));
+    const std::vector<std::string> failures[] = {
+        {"N", "missing.bsc", "keep.dsk"}, {"N", "tiny.bsc", "keep.dsk"}, {"N", "keep.dsk"}};
+    for (const auto& command : failures) {
+        EXPECT_EQ(Run(command).status, 2) << command[1];
+        EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), DiskPattern(1440, 7)) << command[1];
+    }
+    EXPECT_EQ(Run({"V", "A:", "keep.dsk"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), DiskPattern(1440, 1));
+    EXPECT_EQ(Run({"S", "A:", "keep.dsk"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), SectorPattern(0, 1));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+}
+
+// On Windows a device name is a disk, never an output file.
+TEST_F(DriveTest, DeviceNamesAreNotOutputs)
+{
+    if (!runner.underWine())
+        GTEST_SKIP() << "on Linux these are file names; block devices as outputs are SlipTest's";
+    BackImage('A', 1440, 1);
+    const std::string second = BackImage('B', 1440, 2);
+    CopyBaseBootSector();
+    for (const std::string output : {"\\\\.\\B:", "B:"}) {
+        for (const char* command : {"V", "S", "M"}) {
+            const RunResult result = Run({command, "A:", output});
+            EXPECT_EQ(result.err, Start() + (command[0] == 'M' ? MediaTypeLine(0) : "")
+                                      + "Virtual disk file is a disk; write disks with R or B.\n")
+                << command << " " << output;
+            EXPECT_EQ(result.status, 2);
+        }
+        const RunResult result = Run({"N", output});
+        EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + "Virtual disk file is a disk; write disks with R or B.\n");
+    }
+    EXPECT_EQ(ReadFileBytes(second), DiskPattern(1440, 2));
 }
 
 TEST_F(DriveTest, BWritesOnlySector0)
@@ -103,15 +152,20 @@ TEST_F(DriveTest, SThenBBetweenTwoDrives)
     EXPECT_EQ(ReadFileBytes(second), expected);
 }
 
-TEST_F(DriveTest, OnlyTheFirstLetterOfTheDriveCountsInEitherCase)
+// On Windows only the first character counts; on Linux a word that is more
+// than a letter form names no drive.
+TEST_F(DriveTest, TheLetterOfTheDriveCountsInEitherCase)
 {
     BackImage('A', 1440, 1);
     BackImage('B', 1440, 2);
     BackImage('Z', 1440, 3);
-    const struct {
+    struct Case {
         const char* drive;
         uint32_t seed;
-    } cases[] = {{"a:", 1}, {"Apple", 1}, {"B", 2}, {"b:\\", 2}, {"z", 3}, {"Z:", 3}};
+    };
+    std::vector<Case> cases = {{"a:", 1}, {"B", 2}, {"b:\\", 2}, {"z", 3}, {"Z:", 3}};
+    if (runner.underWine())
+        cases.push_back({"Apple", 1});
     for (const auto& c : cases) {
         const RunResult result = Run({"S", c.drive, "boot.bsc"});
         EXPECT_EQ(result.status, 0) << c.drive;

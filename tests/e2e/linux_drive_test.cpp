@@ -18,6 +18,7 @@
 namespace {
 
 constexpr char kWriteProtected[] = "The disk is write-protected.\n";
+constexpr char kNoPermission[] = "You have no permission to write this disk.\n";
 
 class LinuxDriveTest : public DriveTest {
 protected:
@@ -29,10 +30,10 @@ protected:
 
     void RequireLoopDevices() { RequireAvailable(LoopDevicesUnavailable()); }
 
-    // Every disk command on a write-protected drive whose disk holds these
-    // bytes: V, S and M work as on any disk; R and B stop at their first
-    // write and say why.
-    void ExpectWriteProtected(const std::string& drive, const Bytes& disk)
+    // Every disk command on a drive that refuses writing, whose disk holds
+    // these bytes: V, S and M work as on any disk; R and B stop at their
+    // first write and say why, with that line.
+    void ExpectWritesRefused(const std::string& drive, const Bytes& disk, const std::string& why)
     {
         WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
         RunResult result = Run({"V", drive, "disk.dsk"});
@@ -48,10 +49,10 @@ protected:
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(SectorOf(disk, 0), kNewImageLayouts[0]));
         result = Run({"R", "game.dsk", drive});
-        EXPECT_EQ(result.err, Start() + kRProgress + "Can't write Real disk sector 0\n" + kWriteProtected);
+        EXPECT_EQ(result.err, Start() + kRProgress + "Can't write Real disk sector 0\n" + why);
         EXPECT_EQ(result.status, 2);
         result = Run({"B", "game.dsk", drive});
-        EXPECT_EQ(result.err, Start() + kBProgress + "Can't write Real disk.\n" + kWriteProtected);
+        EXPECT_EQ(result.err, Start() + kBProgress + "Can't write Real disk.\n" + why);
         EXPECT_EQ(result.status, 2);
     }
 
@@ -146,9 +147,10 @@ TEST_F(LinuxDriveTest, AMissingPathSaysSo)
     EXPECT_FALSE(FileExists(Path("disk.dsk")));
 }
 
-// An image that its user may not write is a write-protected disk to that
-// user. Root may write any file, so as root the program runs as nobody.
-TEST_F(LinuxDriveTest, AnImageWithoutWritePermissionIsWriteProtected)
+// An image that its user may not write is read by V, S and M; R and B say
+// that the permission is missing, not the tab. Root may write any file, so
+// as root the program runs as nobody.
+TEST_F(LinuxDriveTest, AnImageWithoutWritePermissionIsReadOnlyToThatUser)
 {
     const std::string image = BackImage('A', 1440, 1);
     ASSERT_EQ(chmod(image.c_str(), 0444), 0);
@@ -156,7 +158,7 @@ TEST_F(LinuxDriveTest, AnImageWithoutWritePermissionIsWriteProtected)
         ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
         runner.RunAs(65534, 65534);
     }
-    ExpectWriteProtected("A:", DiskPattern(1440, 1));
+    ExpectWritesRefused("A:", DiskPattern(1440, 1), kNoPermission);
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
 }
 
@@ -206,7 +208,7 @@ TEST_F(LinuxDriveTest, ABlockDevice)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2)) << "and so does the image behind it";
 
     result = Run({"V", "A:", loop.path()});
-    EXPECT_EQ(result.err, Start() + "Virtual disk file and Real disk are the same file.\n");
+    EXPECT_EQ(result.err, Start() + "Virtual disk file is a disk; write disks with R or B.\n");
     {
         ExclusiveHolder holder(loop.path());
         ASSERT_TRUE(holder.holding());
@@ -229,7 +231,7 @@ TEST_F(LinuxDriveTest, AWriteProtectedBlockDevice)
     WriteFileBytes(image, DiskPattern(1440, 1));
     LoopDevice loop(image, true);
     ASSERT_TRUE(loop.attached());
-    ExpectWriteProtected(loop.path(), DiskPattern(1440, 1));
+    ExpectWritesRefused(loop.path(), DiskPattern(1440, 1), kWriteProtected);
     EXPECT_EQ(ReadDevice(loop.path(), 737280), DiskPattern(1440, 1));
 }
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +47,29 @@ std::string FoldLineEnds(const std::string& text)
     return lines;
 }
 
+// The program that strace started, its only child.
+pid_t TracedChild(pid_t tracer)
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::string children = ReadAll("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer)
+                                             + "/children");
+        if (!children.empty())
+            return static_cast<pid_t>(std::stol(children));
+        usleep(1000);
+    }
+    return -1;
+}
+
+const char* const kSlowDrive[] = {"strace", "-o", "/dev/null", "-e", "inject=pread64,pwrite64:delay_enter=3000"};
+
 }  // namespace
+
+std::string SlowDriveUnavailable()
+{
+    return std::system("strace -o /dev/null -e inject=getpid:delay_enter=1 true >/dev/null 2>&1") == 0
+        ? ""
+        : "strace cannot inject delays here (package strace)";
+}
 
 ProgramRunner::ProgramRunner()
     : program_(Environment("VLDK_TEST_PROGRAM", VELDISK_PROGRAM)),
@@ -87,6 +111,8 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
     const std::string outPath = cwd + "/.stdout";
     const std::string errPath = cwd + "/.stderr";
     std::vector<std::string> words;
+    if (slowDrive_ && !underWine())
+        words.assign(std::begin(kSlowDrive), std::end(kSlowDrive));
     if (underWine())
         words.push_back(wine_);
     words.push_back(program_);
@@ -127,7 +153,9 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
             _exit(127);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        if (user_ && (setgid(user_->second) != 0 || setuid(user_->first) != 0))
+        // Root's supplementary groups go too, so that the user has only
+        // the permissions of its own.
+        if (user_ && (setgroups(0, nullptr) != 0 || setgid(user_->second) != 0 || setuid(user_->first) != 0))
             _exit(127);
         std::vector<char*> argv;
         for (auto& word : words)
@@ -142,8 +170,14 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
         // Read as the program writes, or it waits once the terminal is full;
         // the read fails once the program's side is closed.
         char chunk[4096];
-        for (ssize_t count; (count = read(terminal, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR);)
+        bool interrupted = interruptText_.empty();
+        for (ssize_t count; (count = read(terminal, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR);) {
             result.err.append(chunk, count > 0 ? static_cast<size_t>(count) : 0);
+            if (!interrupted && result.err.find(interruptText_) != std::string::npos) {
+                kill(slowDrive_ && !underWine() ? TracedChild(child) : child, SIGINT);
+                interrupted = true;
+            }
+        }
         close(terminal);
     }
     int status = 0;

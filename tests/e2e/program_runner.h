@@ -47,6 +47,14 @@ public:
     // again without one.
     void UseTerminal(bool onTerminal) { onTerminal_ = onTerminal; }
 
+    // Runs the program from then on under strace, which makes each of its
+    // transfers (pread and pwrite) take 3 ms: a slow drive (natively only).
+    void UseSlowDrive(bool slow) { slowDrive_ = slow; }
+
+    // Sends SIGINT to the program once what it drew on the terminal holds the
+    // text; empty sends nothing.
+    void InterruptWhenDrawn(const std::string& text) { interruptText_ = text; }
+
     bool underWine() const { return !wine_.empty(); }
     Family family() const { return family_; }
 
@@ -58,5 +66,10 @@ private:
     std::vector<std::string> links_;             // dosdevices entries under Wine
     std::optional<std::pair<uid_t, gid_t>> user_;
     bool onTerminal_ = false;
+    bool slowDrive_ = false;
+    std::string interruptText_;
 };
+
+// Why a slow drive cannot be made here, or empty when it can.
+std::string SlowDriveUnavailable();
 

@@ -17,15 +17,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool backed = separator != std::string::npos;
     const std::string backing = backed ? input.substr(separator + 1, input.find('\0', separator + 1) - separator - 1) : "";
 
+    // A letter form is a letter, then maybe a colon, then maybe one "\" or
+    // "/"; a path is any other word with a "/"; nothing else is a drive.
     const unsigned char first = parameter.empty() ? 0 : static_cast<unsigned char>(parameter[0]);
     const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    const bool letterForm = letter
+        && (parameter.size() == 1
+            || (parameter[1] == ':'
+                && (parameter.size() == 2 || (parameter.size() == 3 && (parameter[2] == '\\' || parameter[2] == '/')))));
     const BYTE drive = DriveIndexFromParameter(ExactCString(parameter).get());
-    if (letter)
-        Require(drive == (first & ~0x20) - 'A', "a letter gives its place in the alphabet");
-    else if (first == '/')
+    if (letterForm)
+        Require(drive == (first & ~0x20) - 'A', "a letter form gives its letter's place in the alphabet");
+    else if (parameter.find('/') != std::string::npos)
         Require(drive == 26, "a path gives the drive after Z");
     else
-        Require(drive == 0, "any other parameter gives drive A");
+        Require(drive == kNotADrive, "any other word names no drive");
+    if (drive == kNotADrive)
+        return 0;
 
     // The name the volume device gives the drive, and what stands behind it.
     const char slot = static_cast<char>('A' + drive);

@@ -1,0 +1,250 @@
+// Slips of the hand on Linux that must lose no data: a disk named as the
+// output, the file behind the loop device being read, a file name taken for
+// a drive, and a command stopped half way.
+#include "drive_fixture.h"
+#include "terminal_screen.h"
+#include "../block_devices.h"
+#include "../image_layout.h"
+#include "../requirements.h"
+
+#include <filesystem>
+#include <regex>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kDiskOutput[] = "Virtual disk file is a disk; write disks with R or B.\n";
+constexpr char kSameFile[] = "Virtual disk file and Real disk are the same file.\n";
+
+std::string NotADrive(const std::string& name)
+{
+    return name + " is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./" + name + ")\n";
+}
+
+class SlipTest : public DriveTest {
+protected:
+    void SetUp() override
+    {
+        if (runner.underWine())
+            GTEST_SKIP() << "Linux names of disks and files; Wine's are tested in DriveTest";
+    }
+
+    // What a command prints before its own lines.
+    static std::string Lead(const std::string& command)
+    {
+        return Start() + (command == "M" || command == "N" ? MediaTypeLine(0) : "");
+    }
+
+    // The files of the run's folder that a command may have left.
+    std::vector<std::string> TemporaryFiles() const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().extension() == ".TMP")
+                left.push_back(entry.path().filename());
+        }
+        return left;
+    }
+};
+
+// A block device, mounted from an ext2 file system when asked, on an image
+// in the run's folder.
+struct TestDisk {
+    TestDisk(const std::string& image, size_t size, bool mounted) : image(image)
+    {
+        WriteFileBytes(image, Bytes(size, 0x5A));
+        if (mounted && std::system(("mkfs.ext2 -q -F '" + image + "' >/dev/null 2>&1").c_str()) != 0)
+            return;
+        bytes = ReadFileBytes(image);
+        loop = std::make_unique<LoopDevice>(image);
+        if (mounted && loop->attached()) {
+            mountPoint = image + ".mnt";
+            std::filesystem::create_directory(mountPoint);
+            if (mount(loop->path().c_str(), mountPoint.c_str(), "ext2", MS_RDONLY, nullptr) != 0)
+                mountPoint.clear();
+        }
+    }
+    ~TestDisk()
+    {
+        if (!mountPoint.empty())
+            umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+    bool ready(bool mounted) const { return loop && loop->attached() && mountPoint.empty() != mounted; }
+
+    std::string image;
+    Bytes bytes;  // what the disk holds, which no command may change
+    std::unique_ptr<LoopDevice> loop;
+    std::string mountPoint;
+};
+
+// V, S, M and N write files: a block device named as the output, of any size,
+// mounted or not, is refused before the disk is opened, and stays as it was.
+// So does the disk named first when the user swapped the parameters of R.
+TEST_F(SlipTest, ABlockDeviceIsNeverAnOutput)
+{
+    RequireAvailable(LoopDevicesUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string drive = BackImage('A', 1440, 1);
+    CopyBaseBootSector();
+    TestDisk hardDisk(Path("hard.img"), 10 * 1024 * 1024, false);
+    TestDisk floppy(Path("floppy.img"), 737280, false);
+    TestDisk mounted(Path("mounted.img"), 1474560, true);
+    ASSERT_TRUE(hardDisk.ready(false) && floppy.ready(false) && mounted.ready(true));
+    for (const TestDisk* disk : {&hardDisk, &floppy, &mounted}) {
+        const std::string output = disk->loop->path();
+        const std::vector<std::vector<std::string>> commands = {
+            {"V", "A:", output}, {"S", "A:", output}, {"M", "A:", output}, {"N", "default.bsc", output}, {"N", output}};
+        for (const auto& command : commands) {
+            const RunResult result = Run(command);
+            EXPECT_EQ(result.err, Lead(command[0]) + kDiskOutput) << command[0] << " " << output;
+            EXPECT_EQ(result.status, 2);
+        }
+        const RunResult swapped = Run({"V", "aleste.dsk", output}, {{"VLDK_DRIVE_A", floppy.loop->path()}});
+        EXPECT_EQ(swapped.err, Start() + NotADrive("aleste.dsk"));
+        EXPECT_EQ(swapped.status, 2);
+    }
+    for (const TestDisk* disk : {&hardDisk, &floppy, &mounted})
+        EXPECT_EQ(ReadFileBytes(disk->image), disk->bytes) << disk->image;
+    EXPECT_EQ(ReadFileBytes(drive), DiskPattern(1440, 1));
+}
+
+// A loop device and the file behind it are one disk, whichever is named as
+// the drive and whichever as the output, under any name.
+TEST_F(SlipTest, ALoopDeviceAndItsFileAreOneDisk)
+{
+    RequireAvailable(LoopDevicesUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string image = Path("disk1.img");
+    WriteFileBytes(image, DiskPattern(1440, 1));
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    std::filesystem::create_symlink(image, Path("link.img"));
+    const struct {
+        std::string drive;
+        std::string output;
+        const char* line;
+    } cases[] = {{loop.path(), "disk1.img", kSameFile},   {loop.path(), "./disk1.img", kSameFile},
+                 {loop.path(), "link.img", kSameFile},    {loop.path(), image, kSameFile},
+                 {"./disk1.img", loop.path(), kDiskOutput}};
+    for (const auto& c : cases) {
+        for (const char* command : {"V", "S", "M"}) {
+            const RunResult result = Run({command, c.drive, c.output});
+            EXPECT_EQ(result.err, Lead(command) + c.line) << command << " " << c.drive << " " << c.output;
+            EXPECT_EQ(result.status, 2);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
+}
+
+// A drive is a letter form or a path; any other word is refused before any
+// disk is opened, also when the drive was forgotten and B took the file.
+TEST_F(SlipTest, AWordThatIsNoDriveIsRefused)
+{
+    const std::string first = BackImage('A', 1440, 1);
+    const std::string second = BackImage('B', 1440, 2);
+    WriteFileBytes(Path("other.dsk"), DiskPattern(1440, 3));
+    WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 4));
+    CopyBaseBootSector();
+    const std::vector<std::string> commands[] = {
+        {"R", "other.dsk", "backup.img"}, {"R", "other.dsk", "9"}, {"R", "other.dsk", "sdb"},
+        {"R", "other.dsk", "fd0"},        {"B", "other.dsk", "9"}, {"B", "boot.bsc"},
+        {"B", "other.dsk", "Apple"}};
+    for (const auto& command : commands) {
+        const RunResult result = Run(command);
+        EXPECT_EQ(result.err, Start() + NotADrive(command.back())) << command.back();
+        EXPECT_EQ(result.status, 2);
+    }
+    const RunResult empty = Run({"R", "other.dsk", ""});
+    EXPECT_EQ(empty.err, Start() + "An empty word is not a drive; name one by its letter (A:) or its path "
+                                   "(/dev/sdb, ./disk.img)\n");
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(ReadFileBytes(first), DiskPattern(1440, 1));
+    EXPECT_EQ(ReadFileBytes(second), DiskPattern(1440, 2));
+}
+
+// A word with a "/" in it is the path of the drive, relative ones too.
+TEST_F(SlipTest, RelativePathsAreDrives)
+{
+    std::filesystem::create_directory(Path("dir"));
+    for (const std::string drive : {"./x.img", "dir/x.img"}) {
+        WriteFileBytes(Path(drive), DiskPattern(1440, 5));
+        RunResult result = Run({"V", drive, "v.dsk"});
+        EXPECT_EQ(result.err, Start() + kVProgress) << drive;
+        EXPECT_EQ(ReadFileBytes(Path("v.dsk")), DiskPattern(1440, 5));
+        result = Run({"S", drive, "s.bsc"});
+        EXPECT_EQ(result.err, Start() + kSProgress) << drive;
+        EXPECT_EQ(ReadFileBytes(Path("s.bsc")), SectorPattern(0, 5));
+    }
+}
+
+// Ctrl-C while a slow drive is read or written: the sector in hand is
+// finished, the disk released and what it holds told; an image that V was
+// writing leaves the earlier one of that name as it was.
+class InterruptionTest : public SlipTest {
+protected:
+    void SetUp() override
+    {
+        SlipTest::SetUp();
+        if (IsSkipped())
+            return;
+        RequireAvailable(SlowDriveUnavailable());
+        if (IsSkipped() || HasFailure())
+            return;
+        runner.UseSlowDrive(true);
+        runner.UseTerminal(true);
+        runner.InterruptWhenDrawn("ector 400 of 1440");
+    }
+
+    // Runs the command, checks what stays on the screen and returns the
+    // sector it was interrupted at.
+    int RunInterrupted(const std::vector<std::string>& args, const std::string& progress)
+    {
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.status, 130) << result.err;
+        const std::string screen = DrawOnTerminal(result.err).text;
+        std::smatch match;
+        const std::regex interrupted("Interrupted at sector ([0-9]+)\\.\n");
+        if (!std::regex_search(screen, match, interrupted)) {
+            ADD_FAILURE() << screen;
+            return -1;
+        }
+        const int sector = std::stoi(match[1]);
+        EXPECT_GE(sector, 400);
+        EXPECT_LT(sector, 1440);
+        EXPECT_EQ(screen.substr(0, match.position(0)), Start() + progress);
+        lastLines = match.suffix();
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+        return sector;
+    }
+
+    std::string lastLines;  // after "Interrupted at sector %d."
+};
+
+TEST_F(InterruptionTest, VLeavesTheEarlierImageAsItWas)
+{
+    BackImage('A', 1440, 1);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 9));
+    RunInterrupted({"V", "A:", "game.dsk"}, kVProgress);
+    EXPECT_EQ(lastLines, "");
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 9));
+}
+
+TEST_F(InterruptionTest, RTellsWhatTheDiskHolds)
+{
+    const std::string disk = BackImage('A', 1440, 1);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    const int sector = RunInterrupted({"R", "game.dsk", "A:"}, kRProgress);
+    EXPECT_EQ(lastLines, "The disk holds the image's sectors 0 to " + std::to_string(sector - 1)
+                             + "; the rest is as it was.\n");
+    Bytes expected = DiskPattern(1440, 1);
+    if (sector > 0)
+        std::copy_n(DiskPattern(1440, 2).begin(), sector * 512, expected.begin());
+    EXPECT_EQ(ReadFileBytes(disk), expected);
+}
+
+}  // namespace
