@@ -80,11 +80,15 @@ TEST_F(WholeDiskCopyTest, VOpensNoFileWhenTheDiskDoesNotOpen)
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), Bytes(100, 7));
 }
 
+// A folder is refused as the file is opened, before the disk is read.
 TEST_F(WholeDiskCopyTest, VReleasesTheDiskWhenTheFileCannotBeCreated)
 {
-    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("no/such/dir.dsk").c_str()); }));
-    EXPECT_EQ(printed, "Can't open output Virtual disk file\n");
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
+    for (const std::string& name : {Path("no/such/dir.dsk"), dir.path()}) {
+        device.calls.clear();
+        EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", name.c_str()); }));
+        EXPECT_EQ(printed, "Can't open output Virtual disk file\n") << name;
+        EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"})) << name;
+    }
 }
 
 // R: what becomes of the disk for each size of source file. A file shorter

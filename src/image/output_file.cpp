@@ -44,17 +44,24 @@ OutputFile::~OutputFile()
         DeleteFileA(temporary_.c_str());
 }
 
+std::string OutputFile::NameToWrite()
+{
+    const DWORD attributes = GetFileAttributesA(name_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return "";
+    if (KindOfOutput(name_.c_str()) == OutputKind::Stream)
+        return name_;
+    name_ = ReplacedFileName(name_.c_str());
+    std::vector<char> temporary(MAX_PATH + 1);
+    if (GetTempFileNameA(FolderOf(name_).c_str(), "vld", 0, temporary.data()) == 0)
+        return "";
+    temporary_ = temporary.data();
+    return temporary_;
+}
+
 bool OutputFile::Open()
 {
-    std::string written = name_;
-    if (KindOfOutput(name_.c_str()) != OutputKind::Stream) {
-        name_ = ReplacedFileName(name_.c_str());
-        std::vector<char> temporary(MAX_PATH + 1);
-        if (GetTempFileNameA(FolderOf(name_).c_str(), "vld", 0, temporary.data()) != 0)
-            temporary_ = written = temporary.data();
-        else
-            written.clear();
-    }
+    const std::string written = NameToWrite();
     if (!written.empty())
         stream_ = OpenImageFile(written.c_str(), "wb");
     if (stream_ == nullptr) {

@@ -32,6 +32,10 @@ public:
     bool Commit(bool writesSucceeded);
 
 private:
+    // The name to open the stream with: the output's own for a stream, a new
+    // temporary file beside the file it replaces otherwise; empty when there
+    // is none, or when the output is a folder.
+    std::string NameToWrite();
     void Close();
 
     std::string name_;       // the file to replace

@@ -147,6 +147,9 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
             setenv(name.c_str(), value.c_str(), 1);
         if (underWine())
             setenv("WINEDEBUG", "-all", 1);
+        // LeakSanitizer cannot look at a program that strace traces.
+        if (slowDrive_)
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = onTerminal_ ? programSide : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0)

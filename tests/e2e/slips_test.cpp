@@ -182,6 +182,28 @@ TEST_F(SlipTest, RelativePathsAreDrives)
     }
 }
 
+// A file that the user may write but not replace (another user's, in a
+// folder with the sticky bit, as /tmp has it) stays as it was: the new image
+// is made beside it and removed again when it cannot take its place.
+TEST_F(SlipTest, AFileThatCannotBeReplacedStaysAsItWas)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the file away";
+    BackImage('A', 1440, 1);
+    const std::string shared = Path("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    WriteFileBytes(shared + "/game.dsk", DiskPattern(1440, 9));
+    ASSERT_EQ(chmod((shared + "/game.dsk").c_str(), 0666), 0);
+    runner.RunAs(65534, 65534);
+    const RunResult result = Run({"V", "A:", "shared/game.dsk"});
+    EXPECT_EQ(result.err, Start() + kVProgress + "Can't put the new Virtual disk file in place of shared/game.dsk.\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(shared + "/game.dsk"), DiskPattern(1440, 9));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 1);
+}
+
 // Ctrl-C while a slow drive is read or written: the sector in hand is
 // finished, the disk released and what it holds told; an image that V was
 // writing leaves the earlier one of that name as it was.
