@@ -4,6 +4,7 @@
 // names the drive and which the file.
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
+#include "posix_file_kind.h"
 
 #include <cstdint>
 
@@ -14,11 +15,6 @@
 #include <sys/sysmacros.h>
 
 namespace {
-
-DWORD AttributesOf(const struct stat& status)
-{
-    return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-}
 
 // The device and inode of the file behind a bound loop device.
 bool LoopBackingFile(int fd, const struct stat& status, uint64_t& device, uint64_t& inode)
