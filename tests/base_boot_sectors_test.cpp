@@ -57,6 +57,10 @@ TEST_P(BaseBootSectorTest, DescribesAnEmptyDiskOfItsMediaType)
     for (const auto& f : fields)
         EXPECT_EQ(Field(sector, f.offset, f.width), f.value) << f.field;
     EXPECT_EQ(sector[0x1E], 0xC9) << "the boot code only returns";
+    // After it, the extended boot record that fsck.fat reads.
+    EXPECT_EQ(sector[0x26], 0x29) << "the extended boot signature";
+    EXPECT_EQ(std::string(sector.begin() + 0x2B, sector.begin() + 0x36), "NO NAME    ") << "the volume label";
+    EXPECT_EQ(std::string(sector.begin() + 0x36, sector.begin() + 0x3E), "FAT12   ") << "the file system type";
     EXPECT_EQ(Field(sector, 0x1FE, 2), 0xAA55u) << "the boot signature";
 
     // The same figures as the image that N and M write for the media type.

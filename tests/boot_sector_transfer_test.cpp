@@ -57,20 +57,27 @@ TEST_P(BFailures, StopWithTheirMessage)
         WriteFileBytes(Path("boot.bsc"), Bytes(static_cast<size_t>(c.sourceBytes), 0x42));
     const Bytes before = device.disk;
     EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", false); }));
-    EXPECT_EQ(printed, c.message);
+    std::string expected = c.message;
+    const size_t file = expected.find("{file}");
+    if (file != std::string::npos)
+        expected.replace(file, 6, Path("boot.bsc"));
+    EXPECT_EQ(printed, expected);
     EXPECT_EQ(device.disk, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, BFailures,
     ::testing::Values(BFailure{"DiskNotOpened", true, 512, false, false, kOpenFailureLines},
-                      BFailure{"NoSource", false, -1, false, false, "Can't open input Virtual disk file\n"},
+                      BFailure{"NoSource", false, -1, false, false,
+                               "Can't open input Virtual disk file\n{file}: No such file or directory\n"},
                       BFailure{"EmptySource", false, 0, false, false,
                                "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
-                               "Can't read Virtual disk file.\n"},
+                               "Can't read Virtual disk file.\n"
+                               "{file}: 0 bytes, shorter than one 512-byte sector\n"},
                       BFailure{"ShortSource", false, 511, false, false,
                                "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
-                               "Can't read Virtual disk file.\n"},
+                               "Can't read Virtual disk file.\n"
+                               "{file}: 511 bytes, shorter than one 512-byte sector\n"},
                       BFailure{"SectorNotWritten", false, 512, true, false,
                                "Copying real disk's Boot sector from virtual disk file's Boot sector...\n"
                                "Can't write Real disk.\n"},
@@ -122,7 +129,8 @@ TEST_F(BootSectorTest, SReportsAFileThatCannotBeWrittenAfterReleasingTheDisk)
 {
     MarkDiskClose();
     EXPECT_FALSE(Run([&] { return SaveBootSectorToFile("A:", "/dev/full"); }));
-    EXPECT_EQ(printed, std::string(kSProgress) + kDiskClosed + "Can't write Virtual disk file.\n");
+    EXPECT_EQ(printed, std::string(kSProgress) + kDiskClosed + "Can't write Virtual disk file.\n"
+                           + FileLine("/dev/full", "No space left on device"));
 }
 
 TEST_F(BootSectorTest, SKeepsAnExistingFileWhenSector0CannotBeRead)
@@ -150,7 +158,7 @@ TEST_F(BootSectorTest, SNeitherCreatesNorTruncatesWhenTheDiskDoesNotOpen)
 TEST_F(BootSectorTest, SWithAFileThatCannotBeCreatedReadsNothing)
 {
     EXPECT_FALSE(Run([&] { return SaveBootSectorToFile("A:", Path("no/dir/boot.bsc").c_str()); }));
-    EXPECT_EQ(printed, "Can't open output Virtual disk file\n");
+    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/boot.bsc"), "No such file or directory"));
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
 }
 

@@ -1,6 +1,7 @@
 #include "image_layout.h"
 
 #include <algorithm>
+#include <cstdio>
 
 const NewImageLayout kNewImageLayouts[4] = {
     {0, 0xF9, 2048, 737280},
@@ -8,6 +9,24 @@ const NewImageLayout kNewImageLayouts[4] = {
     {2, 0xF8, 1536, 368640},
     {3, 0xFA, 1024, 327680},
 };
+
+std::string MediaMismatchLine(const Bytes& bootSector, int mediaType)
+{
+    static const char* const names[4] = {"2DD, 9 sectors per track", "2DD, 8 sectors per track",
+                                         "1DD, 9 sectors per track", "1DD, 8 sectors per track"};
+    const unsigned char media = bootSector[0x15];
+    if (media == kNewImageLayouts[mediaType].mediaDescriptor)
+        return "";
+    std::string described;
+    for (const NewImageLayout& layout : kNewImageLayouts) {
+        if (layout.mediaDescriptor == media)
+            described = std::string(" (") + names[layout.mediaType] + ")";
+    }
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", media);
+    return "The boot sector is for media " + std::string(hex) + described + "; the new image is " + names[mediaType]
+        + ".\n";
+}
 
 Bytes ExpectedNewImage(const Bytes& bootSector, const NewImageLayout& layout)
 {

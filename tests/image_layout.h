@@ -23,3 +23,7 @@ extern const NewImageLayout kNewImageLayouts[4];
 
 // The whole image that a boot sector and a layout make.
 Bytes ExpectedNewImage(const Bytes& bootSector, const NewImageLayout& layout);
+
+// The line that M and N print before an image of the media type whose boot
+// sector is for other media; empty when it is for the same.
+std::string MediaMismatchLine(const Bytes& bootSector, int mediaType);

@@ -26,7 +26,7 @@ TEST_P(MakeImageFromDiskLayouts, KeepsTheBootSectorAndLaysOutTheMediaType)
         namedAtClose = FileExists(image);
     };
     EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", image.c_str(), layout.mediaType); }));
-    EXPECT_EQ(printed, kMProgress);
+    EXPECT_EQ(printed, kMProgress + MediaMismatchLine(device.disk, layout.mediaType));
     EXPECT_EQ(bytesAtClose, 0u);
     EXPECT_FALSE(namedAtClose);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Read 0", "Close"}));
@@ -53,28 +53,29 @@ TEST_F(NewImageTest, MCreatesNoFileWhenTheDiskDoesNotOpen)
     EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
 
-TEST_F(NewImageTest, MLeavesAnEmptyFileWhenSector0CannotBeRead)
+TEST_F(NewImageTest, MMakesNoFileWhenSector0CannotBeRead)
 {
     device.unreadable.insert(0);
     EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 2); }));
     EXPECT_EQ(printed, std::string(kMProgress) + "Can't read Real disk.\n");
-    EXPECT_EQ(ReadFileBytes(Path("new.dsk")).size(), 0u);
+    EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
 
 TEST_F(NewImageTest, MWithAFileThatCannotBeCreatedReleasesTheDisk)
 {
     EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("no/dir/new.dsk").c_str(), 0); }));
-    EXPECT_EQ(printed, "Can't open output Virtual disk file\n");
+    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/new.dsk"), "No such file or directory"));
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
 }
 
 TEST_F(NewImageTest, AFullVolumeGivesOneMessage)
 {
     WriteFileBytes(Path("boot.bsc"), SectorPattern(0));
+    const std::string full = "Can't write Virtual disk file.\n" + FileLine("/dev/full", "No space left on device");
     EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", "/dev/full", 0); }));
-    EXPECT_EQ(printed, std::string(kMProgress) + "Can't write Virtual disk file.\n");
+    EXPECT_EQ(printed, kMProgress + MediaMismatchLine(device.disk, 0) + full);
     EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("boot.bsc").c_str(), "/dev/full", 3); }));
-    EXPECT_EQ(printed, std::string(kNProgress) + "Can't write Virtual disk file.\n");
+    EXPECT_EQ(printed, kNProgress + MediaMismatchLine(SectorPattern(0), 3) + full);
 }
 
 TEST_F(NewImageTest, NTakesOnlyTheFirst512BytesOfItsSource)
@@ -83,7 +84,7 @@ TEST_F(NewImageTest, NTakesOnlyTheFirst512BytesOfItsSource)
     source.resize(600);
     WriteFileBytes(Path("boot.bsc"), source);
     EXPECT_TRUE(Run([&] { return MakeImageFromFile(Path("boot.bsc").c_str(), Path("new.dsk").c_str(), 2); }));
-    EXPECT_EQ(printed, kNProgress);
+    EXPECT_EQ(printed, kNProgress + MediaMismatchLine(source, 2));
     EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(source, kNewImageLayouts[2]));
 }
 
@@ -94,11 +95,13 @@ TEST_F(NewImageTest, NWithAMissingOrShortSourceLeavesTheNewNameAsItWas)
     WriteFileBytes(Path("keep.dsk"), DiskPattern(1440, 4));
     for (const char* newName : {"keep.dsk", "none.dsk"}) {
         EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("missing.bsc").c_str(), Path(newName).c_str(), 0); }));
-        EXPECT_EQ(printed, "Can't open input Virtual disk file\n");
+        EXPECT_EQ(printed, "Can't open input Virtual disk file\n" + FileLine(Path("missing.bsc"), "No such file or directory"));
         for (size_t size : {size_t{0}, size_t{100}, size_t{511}}) {
             WriteFileBytes(Path("short.bsc"), Bytes(size, 3));
             EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("short.bsc").c_str(), Path(newName).c_str(), 0); }));
-            EXPECT_EQ(printed, std::string(kNProgress) + "Can't read Virtual disk file.\n") << size;
+            EXPECT_EQ(printed, std::string(kNProgress) + "Can't read Virtual disk file.\n"
+                                   + FileLine(Path("short.bsc"), std::to_string(size) + " bytes, shorter than one 512-byte sector"))
+                << size;
         }
     }
     EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), DiskPattern(1440, 4));
@@ -124,7 +127,7 @@ TEST_F(NewImageTest, NWithANewFileThatCannotBeCreated)
 {
     WriteFileBytes(Path("boot.bsc"), SectorPattern(0));
     EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("boot.bsc").c_str(), Path("no/dir/x.dsk").c_str(), 0); }));
-    EXPECT_EQ(printed, "Can't open output Virtual disk file\n");
+    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/x.dsk"), "No such file or directory"));
     EXPECT_EQ(device.opens, 0);
 }
 

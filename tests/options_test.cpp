@@ -33,8 +33,9 @@ std::vector<std::string> Words(const std::string& joined)
     return words;
 }
 
-const std::string kLongName(68, 'x');
-const std::string kLongestName(67, 'y');
+// As long a path as the platform takes, and one byte more.
+const std::string kLongName(kBaseBootSectorFileCapacity, 'x');
+const std::string kLongestName(kBaseBootSectorFileCapacity - 1, 'y');
 
 // Runs a parser on the case's source from the case's starting settings and
 // checks what it made of them.

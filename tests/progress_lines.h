@@ -13,6 +13,12 @@ constexpr char kMProgress[] = "Making new virturl disk file from real disk.\n";
 constexpr char kNProgress[] = "Making New virtual disk file from virturl disk file.\n";
 constexpr char kVerifyProgress[] = "Verifying Real disk against virtual disk file...\n";
 
+// The line after a failed file call: the file and why.
+inline std::string FileLine(const std::string& name, const std::string& reason)
+{
+    return name + ": " + reason + "\n";
+}
+
 // One line of the message for each sector from first to last.
 inline std::string SectorLines(const std::string& message, uint32_t first, uint32_t last)
 {

@@ -86,7 +86,9 @@ TEST_F(WholeDiskCopyTest, VReleasesTheDiskWhenTheFileCannotBeCreated)
     for (const std::string& name : {Path("no/such/dir.dsk"), dir.path()}) {
         device.calls.clear();
         EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", name.c_str()); }));
-        EXPECT_EQ(printed, "Can't open output Virtual disk file\n") << name;
+        EXPECT_EQ(printed, "Can't open output Virtual disk file\n"
+                               + FileLine(name, name == dir.path() ? "Is a directory" : "No such file or directory"))
+            << name;
         EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"})) << name;
     }
 }
@@ -228,7 +230,7 @@ TEST_F(WholeDiskCopyTest, RWithAMissingFileLeavesTheDiskAlone)
 {
     const Bytes before = device.disk;
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("missing.dsk").c_str(), "A:", false); }));
-    EXPECT_EQ(printed, "Can't open input Virtual disk file\n");
+    EXPECT_EQ(printed, "Can't open input Virtual disk file\n" + FileLine(Path("missing.dsk"), "No such file or directory"));
     EXPECT_EQ(device.disk, before);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
 }

@@ -1,6 +1,7 @@
 // veldisk: moves 720 KB MSX floppy disks between a real drive and virtual
 // disk files, and makes new empty virtual disk files.
 #include "banner.h"
+#include "base_boot_sector.h"
 #include "device_choice.h"
 #include "dispatch.h"
 #include "leading_count.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
         delete g_sectorDevice;
         return kExitFailure;
     }
+    FindBaseBootSectorFile();
     std::fprintf(stderr, "Default Base boot sector file is %s\n", g_baseBootSectorFile);
     WatchForInterruptions();
     const bool succeeded = RunCommand(argv, leadingCount);

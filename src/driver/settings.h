@@ -1,10 +1,13 @@
 // The three settings that options change.
 #pragma once
 
+#include "../platform/windows_api.h"
+
 #include <cstddef>
 
-// Room for the base boot sector file name, its terminator included.
-constexpr size_t kBaseBootSectorFileCapacity = 68;
+// Room for the base boot sector file name, its terminator included: as long
+// a path as the platform takes.
+constexpr size_t kBaseBootSectorFileCapacity = MAX_PATH;
 
 extern int g_mediaType;
 extern char g_baseBootSectorFile[kBaseBootSectorFileCapacity];

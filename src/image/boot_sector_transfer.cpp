@@ -24,6 +24,22 @@ bool VerifyBootSector(BYTE drive, BYTE* buffer)
     return false;
 }
 
+// Sector 0 from the first 512 bytes of the buffer, read back with verify.
+bool WriteBootSector(BYTE drive, BYTE* buffer, bool verify)
+{
+    if (StopRequested(0)) {
+        ReportDiskHolds(0, 1);
+        return false;
+    }
+    if (WriteDiskSector(buffer, drive, 0) != 0) {
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "Can't write Real disk.\n");
+        ReportWriteRefusal(error);
+        return false;
+    }
+    return !verify || VerifyBootSector(drive, buffer);
+}
+
 }  // namespace
 
 bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify)
@@ -35,24 +51,12 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     if (buffer == nullptr)
         return false;
     std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "Can't open input Virtual disk file\n");
+    if (!InputOpened(file, fileName)) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
     std::fprintf(stderr, "Copying real disk's Boot sector from virtual disk file's Boot sector...\n");
-    bool succeeded = false;
-    if (std::fread(buffer, kSectorSize, 1, file) != 1) {
-        std::fprintf(stderr, "Can't read Virtual disk file.\n");
-    } else if (StopRequested(0)) {
-        ReportDiskHolds(0, 1);
-    } else if (WriteDiskSector(buffer, drive, 0) != 0) {
-        const DWORD error = GetLastError();
-        std::fprintf(stderr, "Can't write Real disk.\n");
-        ReportWriteRefusal(error);
-    } else {
-        succeeded = !verify || VerifyBootSector(drive, buffer);
-    }
+    const bool succeeded = ReadBootSectorFrom(file, fileName, buffer) && WriteBootSector(drive, buffer, verify);
     if (succeeded) {
         g_sectorDevice->Close(g_diskHandle);
         std::fclose(file);
@@ -86,10 +90,7 @@ bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)
     // The drive is given back as soon as sector 0 is in the buffer: however
     // long the output file takes, it holds no lock on the disk.
     g_sectorDevice->Close(g_diskHandle);
-    bool written = std::fwrite(buffer, kSectorSize, 1, file.stream()) == 1;
-    if (!written)
-        std::fprintf(stderr, "Can't write Virtual disk file.\n");
-    written = file.Commit(written);
+    const bool written = file.WriteSector(buffer) && file.Commit();
     std::free(buffer);
     return written;
 }

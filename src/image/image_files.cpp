@@ -1,6 +1,7 @@
 #include "image_files.h"
 
 #include "output_file.h"
+#include "progress_line.h"
 #include "../sector/disk_opening.h"
 
 namespace {
@@ -16,6 +17,40 @@ std::FILE* OpenImageFile(const char* name, const char* mode)
     if (file != nullptr)
         std::setvbuf(file, g_imageStreamBuffer, _IOFBF, sizeof g_imageStreamBuffer);
     return file;
+}
+
+void PrintFileFailure(const char* name)
+{
+    const std::string reason = DescribeFileFailure();
+    PrintMessage("%s: %s\n", name, reason.c_str());
+}
+
+void PrintReadFailure(const char* name, std::FILE* file)
+{
+    if (std::ferror(file)) {
+        PrintFileFailure(name);
+        return;
+    }
+    PrintMessage("%s: %ld bytes, shorter than one %lu-byte sector\n", name, ImageFileSize(file),
+                 static_cast<unsigned long>(kSectorSize));
+}
+
+bool InputOpened(std::FILE* file, const char* name)
+{
+    if (file != nullptr)
+        return true;
+    std::fprintf(stderr, "Can't open input Virtual disk file\n");
+    PrintFileFailure(name);
+    return false;
+}
+
+bool ReadBootSectorFrom(std::FILE* file, const char* name, BYTE* buffer)
+{
+    if (std::fread(buffer, kSectorSize, 1, file) == 1)
+        return true;
+    std::fprintf(stderr, "Can't read Virtual disk file.\n");
+    PrintReadFailure(name, file);
+    return false;
 }
 
 long ImageFileSize(std::FILE* file)

@@ -10,6 +10,22 @@
 // close the file before another is opened this way.
 std::FILE* OpenImageFile(const char* name, const char* mode);
 
+// The line after a failed file call, in the form of a drive's reason line:
+// the file's name and why the call failed just now.
+void PrintFileFailure(const char* name);
+
+// The line after a read that did not give 512 bytes: the system's reason,
+// or the file's size when it is too short.
+void PrintReadFailure(const char* name, std::FILE* file);
+
+// Whether the input file opened; if not, prints "Can't open input Virtual
+// disk file" and why.
+bool InputOpened(std::FILE* file, const char* name);
+
+// Reads the first 512 bytes of the file, a boot sector, into the buffer; if
+// it cannot, prints "Can't read Virtual disk file." and why.
+bool ReadBootSectorFrom(std::FILE* file, const char* name, BYTE* buffer);
+
 // The size of an open file in bytes, the stream put back at its start; -1
 // when the stream cannot tell it (a pipe).
 long ImageFileSize(std::FILE* file);

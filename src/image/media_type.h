@@ -7,8 +7,12 @@
 constexpr int kWholeDiskSectors = 1440;
 constexpr int kRootDirectorySectors = 7;
 
+// Where a boot sector keeps the media descriptor of the disk it describes.
+constexpr size_t kBootSectorMediaByte = 0x15;
+
 struct MediaType {
     const char* optionCode;  // the "/M" value that selects it, null for the default
+    const char* name;        // "2DD, 9 sectors per track"
     BYTE mediaDescriptor;
     int sectorsPerFat;
     int dataSectors;
@@ -19,6 +23,9 @@ extern const MediaType kMediaTypes[4];
 
 // Any value other than 1, 2 or 3 is laid out as media type 0.
 const MediaType& MediaTypeOf(int mediaType);
+
+// The media type whose descriptor that is, or null.
+const MediaType* MediaTypeOfDescriptor(BYTE mediaDescriptor);
 
 // Boot sector, two FATs, root directory and data area.
 int TotalSectors(const MediaType& media);

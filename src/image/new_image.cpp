@@ -12,11 +12,27 @@
 
 namespace {
 
+// The boot sector is not fitted to the media type, and FAT tools refuse an
+// image whose boot sector describes another: the user is told before the
+// image is made all the same.
+void ReportMediaMismatch(BYTE mediaDescriptor, int mediaType)
+{
+    const MediaType& chosen = MediaTypeOf(mediaType);
+    if (mediaDescriptor == chosen.mediaDescriptor)
+        return;
+    if (const MediaType* described = MediaTypeOfDescriptor(mediaDescriptor))
+        std::fprintf(stderr, "The boot sector is for media %02X (%s); the new image is %s.\n", mediaDescriptor,
+                     described->name, chosen.name);
+    else
+        std::fprintf(stderr, "The boot sector is for media %02X; the new image is %s.\n", mediaDescriptor,
+                     chosen.name);
+}
+
 // Sector 0 as the buffer holds it, then the body of the media type.
 bool WriteNewImage(BYTE* buffer, OutputFile& file, int mediaType)
 {
-    if (std::fwrite(buffer, kSectorSize, 1, file.stream()) != 1) {
-        std::fprintf(stderr, "Can't write Virtual disk file.\n");
+    ReportMediaMismatch(buffer[kBootSectorMediaByte], mediaType);
+    if (!file.WriteSector(buffer)) {
         std::free(buffer);
         return false;
     }
@@ -70,16 +86,14 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
         return false;
     }
     std::FILE* source = std::fopen(sourceFileName, "rb");
-    if (source == nullptr) {
-        std::fprintf(stderr, "Can't open input Virtual disk file\n");
+    if (!InputOpened(source, sourceFileName)) {
         std::free(buffer);
         return false;
     }
     std::fprintf(stderr, "Making New virtual disk file from virturl disk file.\n");
-    const bool read = std::fread(buffer, kSectorSize, 1, source) == 1;
+    const bool read = ReadBootSectorFrom(source, sourceFileName, buffer);
     std::fclose(source);
     if (!read) {
-        std::fprintf(stderr, "Can't read Virtual disk file.\n");
         std::free(buffer);
         return false;
     }
@@ -97,23 +111,18 @@ bool WriteNewImageBody(BYTE* buffer, OutputFile& file, int mediaType)
     buffer[2] = 0xFF;
     const BYTE* firstFatSector = buffer;
     const BYTE* zeroSector = buffer + kSectorSize;
-    bool written = true;
-    bool interrupted = false;
+    bool complete = true;
     int sector = 1;
     auto writeSectors = [&](const BYTE* content, int count) {
-        for (int i = 0; i < count && written && !interrupted; ++i, ++sector) {
-            interrupted = StopRequested(sector);
-            written = interrupted || std::fwrite(content, kSectorSize, 1, file.stream()) == 1;
-        }
+        for (int i = 0; i < count && complete; ++i, ++sector)
+            complete = !StopRequested(sector) && file.WriteSector(content);
     };
     for (int fat = 0; fat < 2; ++fat) {
         writeSectors(firstFatSector, 1);
         writeSectors(zeroSector, media.sectorsPerFat - 1);
     }
     writeSectors(zeroSector, kRootDirectorySectors + media.dataSectors);
-    if (!written)
-        std::fprintf(stderr, "Can't write Virtual disk file.\n");
-    written = !interrupted && file.Commit(written);
+    complete = complete && file.Commit();
     std::free(buffer);
-    return written;
+    return complete;
 }

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "image_files.h"
+#include "progress_line.h"
 #include "../platform/windows_api.h"
 
 #include <vector>
@@ -35,7 +36,7 @@ bool RefuseDiskOutput(const char* name)
     return true;
 }
 
-OutputFile::OutputFile(const char* name) : name_(name) {}
+OutputFile::OutputFile(const char* name) : shown_(name), name_(name) {}
 
 OutputFile::~OutputFile()
 {
@@ -47,9 +48,8 @@ OutputFile::~OutputFile()
 std::string OutputFile::NameToWrite()
 {
     const DWORD attributes = GetFileAttributesA(name_.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return "";
-    if (KindOfOutput(name_.c_str()) == OutputKind::Stream)
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (folder || KindOfOutput(name_.c_str()) == OutputKind::Stream)
         return name_;
     name_ = ReplacedFileName(name_.c_str());
     std::vector<char> temporary(MAX_PATH + 1);
@@ -66,9 +66,26 @@ bool OutputFile::Open()
         stream_ = OpenImageFile(written.c_str(), "wb");
     if (stream_ == nullptr) {
         std::fprintf(stderr, "Can't open output Virtual disk file\n");
+        PrintFileFailure(shown_.c_str());
         return false;
     }
     return true;
+}
+
+void OutputFile::ReportWriteFailure()
+{
+    if (failed_)
+        return;
+    PrintMessage("Can't write Virtual disk file.\n");
+    PrintFileFailure(shown_.c_str());
+    failed_ = true;
+}
+
+bool OutputFile::WriteSector(const BYTE* sector)
+{
+    if (!failed_ && std::fwrite(sector, kSectorSize, 1, stream_) != 1)
+        ReportWriteFailure();
+    return !failed_;
 }
 
 void OutputFile::Close()
@@ -78,18 +95,20 @@ void OutputFile::Close()
     stream_ = nullptr;
 }
 
-bool OutputFile::Commit(bool writesSucceeded)
+// Bytes still held by the stream reach the file only as it is closed.
+bool OutputFile::Commit()
 {
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
-    if (writesSucceeded && !closed)
-        std::fprintf(stderr, "Can't write Virtual disk file.\n");
-    if (!writesSucceeded || !closed)
+    if (!closed)
+        ReportWriteFailure();
+    if (failed_)
         return false;
     if (temporary_.empty())
         return true;
     if (!ReplaceFile(temporary_, name_)) {
-        std::fprintf(stderr, "Can't put the new Virtual disk file in place of %s.\n", name_.c_str());
+        std::fprintf(stderr, "Can't put the new Virtual disk file in place of %s.\n", shown_.c_str());
+        PrintFileFailure(shown_.c_str());
         return false;
     }
     temporary_.clear();

@@ -5,6 +5,8 @@
 // character device, a pipe) is written as it is.
 #pragma once
 
+#include "../sector/sector_device.h"
+
 #include <cstdio>
 #include <string>
 
@@ -21,24 +23,29 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Opens the stream to write, with the stream buffer of OpenImageFile. On
-    // failure prints "Can't open output Virtual disk file" and returns false.
+    // failure prints "Can't open output Virtual disk file" and why.
     bool Open();
-    std::FILE* stream() const { return stream_; }
+
+    // Appends one sector. The first write that fails prints "Can't write
+    // Virtual disk file." and why; it and every later one return false.
+    bool WriteSector(const BYTE* sector);
 
     // Closes the stream and, when every write and the close succeeded, puts
-    // the file in place. A failed close is a failed
-    // write, reported unless one was already; a failed replacement has a
-    // line of its own. Returns whether the file is in place.
-    bool Commit(bool writesSucceeded);
+    // the file in place. A failed close is a failed write; a failed
+    // replacement has a line of its own. Returns whether the file is in place.
+    bool Commit();
 
 private:
-    // The name to open the stream with: the output's own for a stream, a new
-    // temporary file beside the file it replaces otherwise; empty when there
-    // is none, or when the output is a folder.
+    // The name to open the stream with: the output's own for a stream or a
+    // folder (which then fails to open), a new temporary file beside the file
+    // it replaces otherwise; empty when none could be made.
     std::string NameToWrite();
+    void ReportWriteFailure();
     void Close();
 
+    std::string shown_;      // the name as the user gave it
     std::string name_;       // the file to replace
     std::string temporary_;  // empty for a stream, or once in place
     std::FILE* stream_ = nullptr;
+    bool failed_ = false;
 };

@@ -8,6 +8,7 @@
 namespace {
 
 bool g_onTerminal = false;
+std::string g_disk;
 int g_sectors = 0;
 DWORD g_startTicks = 0;
 int g_drawnLength = 0;  // of the line on the screen, 0 when none is
@@ -28,9 +29,13 @@ void FormatDuration(char* out, size_t size, DWORD milliseconds)
 
 }  // namespace
 
-void StartProgressLine(int sectors)
+void StartProgressLine(const std::string& disk, int sectors)
 {
     g_onTerminal = StderrIsTerminal();
+    // The line must fit the width of a terminal to be redrawn in place: a
+    // long path keeps its end.
+    constexpr size_t kLongestName = 32;
+    g_disk = disk.size() <= kLongestName ? disk : "..." + disk.substr(disk.size() - (kLongestName - 3));
     g_sectors = sectors;
     g_startTicks = GetTickCount();
 }
@@ -42,11 +47,11 @@ void ShowProgressLine(int sector)
     const DWORD elapsed = GetTickCount() - g_startTicks;
     char spent[16];
     FormatDuration(spent, sizeof spent, elapsed);
-    char line[80];
-    int length = std::snprintf(line, sizeof line, "Sector %d of %d  %d%%  %s", sector + 1, g_sectors,
-                               sector * 100 / g_sectors, spent);
-    // The estimate needs one sector done to go by.
-    if (sector > 0) {
+    char line[160];
+    int length = std::snprintf(line, sizeof line, "%s: sector %d of %d  %d%%  %s", g_disk.c_str(),
+                               sector < g_sectors ? sector : g_sectors - 1, g_sectors, sector * 100 / g_sectors, spent);
+    // The estimate needs one sector done to go by, and nothing is left at the end.
+    if (sector > 0 && sector < g_sectors) {
         char left[16];
         FormatDuration(left, sizeof left,
                        static_cast<DWORD>(static_cast<unsigned long long>(elapsed) * (g_sectors - sector) / sector));

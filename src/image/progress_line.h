@@ -6,10 +6,15 @@
 // the command prints without a terminal. Without one, nothing is drawn.
 #pragma once
 
-// Starts the clock of a pass over that many sectors.
-void StartProgressLine(int sectors);
+#include <string>
 
-// Draws the line for the sector about to be worked on, counted from 0.
+// Starts the clock of a pass over that many sectors of the disk, which the
+// line names as its user does.
+void StartProgressLine(const std::string& disk, int sectors);
+
+// Draws the line for the sector about to be worked on, counted from 0 as the
+// failure lines count it, with how much of the pass is done; once all of
+// them are, the last sector at 100%.
 void ShowProgressLine(int sector);
 
 // Erases the line, if it is drawn.

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr long kWholeDiskBytes = kWholeDiskSectors * static_cast<long>(kSectorSize);
+
 // Reads every sector back from the medium and compares it with the file's,
 // from the start of the file. Leaves the disk open, or its handle null when
 // it did not open again.
@@ -27,7 +29,7 @@ bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
     BYTE* const expected = buffer;
     BYTE* const readBack = buffer + kSectorSize;
     bool allVerified = true;
-    StartProgressLine(kWholeDiskSectors);
+    StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
     for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
         if (StopRequested(sector)) {
             ReportDiskHolds(kWholeDiskSectors, kWholeDiskSectors);
@@ -40,8 +42,24 @@ bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
             allVerified = false;
         }
     }
+    ShowProgressLine(kWholeDiskSectors);
     EraseProgressLine();
     return allVerified;
+}
+
+// A short image would leave the disk half overwritten: R refuses it before
+// the first write.
+bool IsWholeImage(std::FILE* file)
+{
+    const long size = ImageFileSize(file);
+    if (size >= kWholeDiskBytes)
+        return true;
+    if (size < 0)
+        std::fprintf(stderr, "Can't tell the size of Virtual disk file; a whole disk is %ld bytes.\n",
+                     kWholeDiskBytes);
+    else
+        std::fprintf(stderr, "Virtual disk file is %ld bytes; a whole disk is %ld.\n", size, kWholeDiskBytes);
+    return false;
 }
 
 }  // namespace
@@ -59,12 +77,15 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
     }
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     bool allRead = true;
-    bool allWritten = true;
-    bool interrupted = false;
-    StartProgressLine(kWholeDiskSectors);
-    for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
-        if ((interrupted = StopRequested(sector)))
+    bool complete = true;
+    StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
+    // A file that takes no more sectors (a full disk) ends the copy: the
+    // rest of the disk would be read for nothing.
+    for (int sector = 0; sector < kWholeDiskSectors && complete; ++sector) {
+        if (StopRequested(sector)) {
+            complete = false;
             break;
+        }
         ShowProgressLine(sector);
         // A sector that could not be read is stored as zeros, never as the
         // bytes of another sector, also when the device reports a read as
@@ -75,17 +96,16 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
             std::memset(buffer, 0, kSectorSize);
             allRead = false;
         }
-        if (std::fwrite(buffer, kSectorSize, 1, file.stream()) != 1) {
-            PrintMessage("Can't write Virtual disk file.\n");
-            allWritten = false;
-        }
+        complete = file.WriteSector(buffer);
     }
+    if (complete)
+        ShowProgressLine(kWholeDiskSectors);
     EraseProgressLine();
     g_sectorDevice->Close(g_diskHandle);
-    // An interrupted copy is no image: the file of that name stays as it was.
-    allWritten = !interrupted && file.Commit(allWritten);
+    // An image that is not complete stays a temporary file, which goes.
+    complete = complete && file.Commit();
     std::free(buffer);
-    return allRead && allWritten;
+    return allRead && complete;
 }
 
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
@@ -97,21 +117,11 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
     if (buffer == nullptr)
         return false;
     std::FILE* file = OpenImageFile(fileName, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "Can't open input Virtual disk file\n");
+    if (!InputOpened(file, fileName)) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
-    // A short image would leave the disk half overwritten: it is refused
-    // before the first write.
-    const long size = ImageFileSize(file);
-    if (size < static_cast<long>(kWholeDiskSectors * kSectorSize)) {
-        if (size < 0)
-            std::fprintf(stderr, "Can't tell the size of Virtual disk file; a whole disk is %lu bytes.\n",
-                         static_cast<unsigned long>(kWholeDiskSectors * kSectorSize));
-        else
-            std::fprintf(stderr, "Virtual disk file is %ld bytes; a whole disk is %lu.\n", size,
-                         static_cast<unsigned long>(kWholeDiskSectors * kSectorSize));
+    if (!IsWholeImage(file)) {
         std::fclose(file);
         FreeBufferAndCloseDisk(buffer);
         return false;
@@ -119,14 +129,16 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
     std::fprintf(stderr, "Copying Real disk from virtual disk file...\n");
     bool allWritten = true;
     bool refused = false;
+    bool interrupted = false;
     int written = 0;
-    StartProgressLine(kWholeDiskSectors);
+    StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
     for (; written < kWholeDiskSectors && !refused; ++written) {
-        if (StopRequested(written))
+        if ((interrupted = StopRequested(written)))
             break;
         ShowProgressLine(written);
         if (std::fread(buffer, kSectorSize, 1, file) != 1) {
             PrintMessage("Can't read Virtual disk file.\n");
+            PrintReadFailure(fileName, file);
             std::fclose(file);
             FreeBufferAndCloseDisk(buffer);
             return false;
@@ -139,10 +151,11 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
             refused = ReportWriteRefusal(error);
         }
     }
-    EraseProgressLine();
-    const bool interrupted = Interrupted();
     if (interrupted)
         ReportDiskHolds(written, kWholeDiskSectors);
+    else if (!refused)
+        ShowProgressLine(kWholeDiskSectors);
+    EraseProgressLine();
     const bool verified = !verify || refused || interrupted || VerifyDiskAgainstFile(drive, file, buffer);
     g_sectorDevice->Close(g_diskHandle);
     std::fclose(file);

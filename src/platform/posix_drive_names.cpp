@@ -52,3 +52,12 @@ std::string DrivePathOf(LPCSTR volumeName)
     KeepOpenFailure(std::string(volumeName) + ": no such drive");
     return "";
 }
+
+std::string DriveNameForUser(BYTE drive)
+{
+    if (drive == kPathDrive)
+        return g_drivePath;
+    const char volumeName[] = {'\\', '\\', '.', '\\', static_cast<char>('A' + drive), ':', '\0'};
+    const std::string path = DrivePathOf(volumeName);
+    return path.empty() ? std::string(volumeName + 4) : path;
+}

@@ -1,5 +1,7 @@
 #include "posix_errors.h"
 
+#include "windows_api.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -53,3 +55,5 @@ BOOL FailWithErrno(const std::string& path, int error)
 {
     return FailWithReason(ErrorFromErrno(error), ErrnoReason(path, error));
 }
+
+std::string DescribeFileFailure() { return std::strerror(errno); }

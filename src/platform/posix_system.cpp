@@ -1,11 +1,13 @@
 // Last-error value, version query, name formatting and the clock over POSIX.
-#include "posix_windows.h"
+#include "posix_errors.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +24,19 @@ DWORD GetTickCount()
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size)
+{
+    if (module != nullptr || size == 0)
+        return Fail(ERROR_INVALID_PARAMETER, 0u);
+    const ssize_t length = readlink("/proc/self/exe", name, size);
+    if (length < 0)
+        return Fail(ERROR_FILE_NOT_FOUND, 0u);
+    // As on Windows: a name cut short fills the buffer, terminator included.
+    const DWORD kept = static_cast<DWORD>(length) < size ? static_cast<DWORD>(length) : size - 1;
+    name[kept] = '\0';
+    return static_cast<DWORD>(length) < size ? kept : size;
 }
 
 void Sleep(DWORD milliseconds)

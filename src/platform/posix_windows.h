@@ -11,6 +11,7 @@
 #include <cstdint>
 
 typedef void* HANDLE;
+typedef void* HMODULE;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
 typedef int BOOL;
@@ -140,6 +141,8 @@ HANDLE GetStdHandle(DWORD which);
 BOOL GetConsoleMode(HANDLE console, LPDWORD mode);
 // Milliseconds since some fixed moment; wraps after 49.7 days.
 DWORD GetTickCount();
+// The path of the running program (module must be null).
+DWORD GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
 void Sleep(DWORD milliseconds);
 DWORD GetLastError();
 void SetLastError(DWORD error);

@@ -39,6 +39,15 @@ BYTE BindDrivePath(const char* path);
 // Linux the device or file behind the drive and the reason.
 const char* DescribeOpenFailure(DWORD error);
 
+// Why the standard library's file call that failed just now failed, in the
+// system's words: strerror on Linux, the system's text for the last error on
+// Windows.
+std::string DescribeFileFailure();
+
+// The drive as its user names it: the path behind it on Linux, its letter
+// on Windows.
+std::string DriveNameForUser(BYTE drive);
+
 // What an output name stands for: a disk, which the file commands never
 // write (a block device on Linux; a device name such as "\\.\A:" or "A:" on
 // Windows); a stream that is written as it is and cannot be replaced (a

@@ -2,6 +2,7 @@
 #include "windows_api.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 bool IsDrivePath(const char*) { return false; }
@@ -22,6 +23,17 @@ const char* DescribeOpenFailure(DWORD error)
         text[length] = '\0';
     return text;
 }
+
+// The C library keeps errno beside the system's last error; a failure of
+// its own (a short read, say) leaves only errno.
+std::string DescribeFileFailure()
+{
+    const int savedErrno = errno;
+    const DWORD error = GetLastError();
+    return error != 0 ? DescribeOpenFailure(error) : std::strerror(savedErrno);
+}
+
+std::string DriveNameForUser(BYTE drive) { return std::string(1, static_cast<char>('A' + drive)) + ":"; }
 
 // "\\.\A:" and the like name devices, "A:" alone a drive. Any other name that
 // opens as a character device or a pipe (NUL, CON, a named pipe) is a stream.

@@ -44,11 +44,11 @@ TEST_F(AbsolutePathsTest, NWithAbsolutePathsAndOptionsAfterThem)
         EXPECT_EQ(result.err, Start() + kUsage);
         return;
     }
-    EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kNProgress);
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kNProgress + MediaMismatchLine(source, 2));
     EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(source, kNewImageLayouts[2]));
 
     result = Run({"N", Path("short.dsk"), "/B" + Path("default.bsc"), "/m18"});
-    EXPECT_EQ(result.err, Start(Path("default.bsc")) + MediaTypeLine(3) + kNProgress);
+    EXPECT_EQ(result.err, Start(Path("default.bsc")) + MediaTypeLine(3) + kNProgress + MediaMismatchLine(boot, 3));
     EXPECT_EQ(ReadFileBytes(Path("short.dsk")), ExpectedNewImage(boot, kNewImageLayouts[3]));
 }
 

@@ -56,7 +56,7 @@ TEST_F(DriveTest, AnOutputReplacesItsFileOnlyWhenComplete)
     WriteFileBytes(Path("keep.dsk"), DiskPattern(1440, 7));
     WriteFileBytes(Path("tiny.bsc"), Bytes(100, 1));
     const std::vector<std::string> failures[] = {
-        {"N", "missing.bsc", "keep.dsk"}, {"N", "tiny.bsc", "keep.dsk"}, {"N", "keep.dsk"}};
+        {"N", "missing.bsc", "keep.dsk"}, {"N", "tiny.bsc", "keep.dsk"}, {"N", "keep.dsk", "/Bmissing.bsc"}};
     for (const auto& command : failures) {
         EXPECT_EQ(Run(command).status, 2) << command[1];
         EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), DiskPattern(1440, 7)) << command[1];
@@ -135,7 +135,8 @@ TEST_F(DriveTest, MMakesAnImageOfEachMediaTypeFromSector0)
     const char* codes[] = {"/M29", "/M28", "/M19", "/M18"};
     for (const NewImageLayout& layout : kNewImageLayouts) {
         const RunResult result = Run({"M", "A:", "new.dsk", codes[layout.mediaType]});
-        EXPECT_EQ(result.err, Start() + MediaTypeLine(layout.mediaType) + kMProgress);
+        EXPECT_EQ(result.err, Start() + MediaTypeLine(layout.mediaType) + kMProgress
+                                  + MediaMismatchLine(SectorPattern(0, 1), layout.mediaType));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(SectorPattern(0, 1), layout)) << layout;
     }
@@ -158,12 +159,12 @@ TEST_F(DriveTest, TheLetterOfTheDriveCountsInEitherCase)
 {
     BackImage('A', 1440, 1);
     BackImage('B', 1440, 2);
-    BackImage('Z', 1440, 3);
+    BackImage('Y', 1440, 3);
     struct Case {
         const char* drive;
         uint32_t seed;
     };
-    std::vector<Case> cases = {{"a:", 1}, {"B", 2}, {"b:\\", 2}, {"z", 3}, {"Z:", 3}};
+    std::vector<Case> cases = {{"a:", 1}, {"B", 2}, {"b:\\", 2}, {"y", 3}, {"Y:", 3}};
     if (runner.underWine())
         cases.push_back({"Apple", 1});
     for (const auto& c : cases) {

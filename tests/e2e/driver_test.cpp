@@ -80,7 +80,8 @@ TEST_F(DriverTest, MPrintsTheDefaultMediaTypeBeforeItsOwnLines)
 {
     BackDriveA();
     const RunResult result = Run({"M", "A:", "new.dsk"});
-    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + "Making new virturl disk file from real disk.\n");
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + "Making new virturl disk file from real disk.\n"
+                              + MediaMismatchLine(SectorPattern(0, 1), 0));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(SectorPattern(0, 1), kNewImageLayouts[0]));
 }
@@ -115,17 +116,21 @@ TEST_F(DriverTest, VldkThenTheCommandLine)
         if (c.vldk != "-")
             environment["VLDK"] = c.vldk;
         const RunResult result = Run(args, environment);
-        const bool sourceExists = FileExists(Path(c.name));
-        EXPECT_EQ(result.err, Start(c.name) + MediaTypeLine(c.mediaType)
-                                  + (sourceExists ? kNProgress : "Can't open input Virtual disk file\n"))
-            << "VLDK=" << c.vldk;
+        const std::string source = FoundBaseBootSector(c.name).first;
+        const bool sourceExists = FileExists(source);
+        const std::string made = sourceExists ? kNProgress + MediaMismatchLine(ReadFileBytes(source), c.mediaType)
+                                              : "Can't open input Virtual disk file\n" + FileLine(c.name, NotFound());
+        EXPECT_EQ(result.err, Start(c.name) + MediaTypeLine(c.mediaType) + made) << "VLDK=" << c.vldk;
         EXPECT_EQ(result.status, sourceExists ? 0 : 2);
     }
 }
 
+// A name may be as long as a path of the platform: 259 bytes on Windows,
+// 4095 on Linux.
 TEST_F(DriverTest, ALongBaseBootSectorFileNameStopsTheRun)
 {
-    const std::string longName = "/B" + std::string(68, 'n');
+    const size_t longest = runner.underWine() ? 259 : 4095;
+    const std::string longName = "/B" + std::string(longest + 1, 'n');
     const std::vector<std::pair<std::map<std::string, std::string>, std::vector<std::string>>> cases = {
         {{}, {"N", "new.dsk", longName}},
         {{{"VLDK", longName}}, {"N", "new.dsk"}},
@@ -137,8 +142,19 @@ TEST_F(DriverTest, ALongBaseBootSectorFileNameStopsTheRun)
         EXPECT_EQ(result.status, 2);
     }
     EXPECT_FALSE(FileExists(Path("new.dsk")));
-    const RunResult longest = Run({"N", "new.dsk", "/B" + std::string(67, 'n')});
-    EXPECT_EQ(longest.err, Start(std::string(67, 'n')) + MediaTypeLine(0) + "Can't open input Virtual disk file\n");
+    // "././.../default.bsc", as long as a name may be.
+    CopyBaseBootSector();
+    std::string name = "default.bsc";
+    while (name.size() + 2 <= longest)
+        name = "./" + name;
+    ASSERT_EQ(name.size(), longest);
+    const RunResult result = Run({"N", "new.dsk", "/B" + name});
+    const std::string start = Start(name) + MediaTypeLine(0);
+    EXPECT_EQ(result.err.substr(0, start.size()), start);
+    if (!runner.underWine()) {
+        EXPECT_EQ(result.err, start + kNProgress);
+        EXPECT_EQ(result.status, 0);
+    }
 }
 
 class NewImageOfEachMediaType : public DriverTest, public ::testing::WithParamInterface<NewImageLayout> {};
@@ -150,7 +166,8 @@ TEST_P(NewImageOfEachMediaType, MatchesTheLayoutByteForByte)
     const Bytes source = DiskPattern(1440, 7);
     WriteFileBytes(Path("game.dsk"), source);
     const RunResult result = Run({"N", "game.dsk", "new.dsk", codes[layout.mediaType]});
-    EXPECT_EQ(result.err, Start() + MediaTypeLine(layout.mediaType) + kNProgress);
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(layout.mediaType) + kNProgress
+                              + MediaMismatchLine(source, layout.mediaType));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(source, layout));
 }
@@ -161,14 +178,16 @@ TEST_F(DriverTest, NWithASourceThatCannotGiveABootSector)
 {
     WriteFileBytes(Path("short.bsc"), Bytes(100, 1));
     RunResult result = Run({"N", "missing.bsc", "a.dsk"});
-    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + "Can't open input Virtual disk file\n");
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + "Can't open input Virtual disk file\n"
+                              + FileLine("missing.bsc", NotFound()));
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(ReadFileBytes(Path("a.dsk")).size(), 0u);
+    EXPECT_FALSE(FileExists(Path("a.dsk")));
 
     result = Run({"N", "short.bsc", "b.dsk"});
-    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + kNProgress + "Can't read Virtual disk file.\n");
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + kNProgress + "Can't read Virtual disk file.\n"
+                              + FileLine("short.bsc", "100 bytes, shorter than one 512-byte sector"));
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(ReadFileBytes(Path("b.dsk")).size(), 0u);
+    EXPECT_FALSE(FileExists(Path("b.dsk")));
 }
 
 TEST_F(DriverTest, NRefusesToMakeItsSourceIntoTheNewFile)

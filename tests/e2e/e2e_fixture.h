@@ -25,10 +25,27 @@ protected:
         std::filesystem::copy_file(std::string(VELDISK_SOURCE_DIR "/") + file, Path(file));
     }
 
-    // What every run that got past the usage check prints first.
-    static std::string Start(const std::string& defaultFile = "default.bsc")
+    // The system's words for a file that is not there.
+    std::string NotFound() const { return runner.underWine() ? "File not found." : "No such file or directory"; }
+
+    // What every run that got past the usage check prints first. A base boot
+    // sector file named without a folder that is not in the run's folder is
+    // named with the folder installed with the program, when it is there.
+    std::string Start(const std::string& defaultFile = "default.bsc") const
     {
-        return kBanner + DefaultFileLine(defaultFile);
+        return kBanner + DefaultFileLine(FoundBaseBootSector(defaultFile).second);
+    }
+
+    // The base boot sector file that the program reads for the name: its
+    // path on this host, and the name the program gives it.
+    std::pair<std::string, std::string> FoundBaseBootSector(const std::string& name) const
+    {
+        if (!name.empty() && name.find_first_of("/\\") == std::string::npos && !FileExists(Path(name))) {
+            const auto installed = runner.InstalledBaseBootSector(name);
+            if (FileExists(installed.first))
+                return installed;
+        }
+        return {name.empty() || name[0] == '/' ? name : Path(name), name};
     }
 
     TempDir dir;

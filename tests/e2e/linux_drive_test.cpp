@@ -45,7 +45,7 @@ protected:
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(Path("boot.bsc")), SectorOf(disk, 0));
         result = Run({"M", drive, "new.dsk"});
-        EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + kMProgress);
+        EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + kMProgress + MediaMismatchLine(disk, 0));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(SectorOf(disk, 0), kNewImageLayouts[0]));
         result = Run({"R", "game.dsk", drive});
@@ -89,7 +89,7 @@ TEST_F(LinuxDriveTest, EveryCommandOnADriveNamedByItsPath)
     EXPECT_EQ(result.err, Start() + kSProgress);
     EXPECT_EQ(ReadFileBytes(Path("s.bsc")), SectorPattern(0, 2));
     result = Run({"M", disk, "m.dsk", "/M19"});
-    EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kMProgress);
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kMProgress + MediaMismatchLine(SectorPattern(0, 2), 2));
     EXPECT_EQ(ReadFileBytes(Path("m.dsk")), ExpectedNewImage(SectorPattern(0, 2), kNewImageLayouts[2]));
     result = Run({"R", "game.dsk", disk});
     EXPECT_EQ(result.err, Start() + kRProgress);
@@ -257,17 +257,17 @@ TEST_F(LinuxDriveTest, ABlockDeviceLargerThanAFloppyDiskIsRefused)
     EXPECT_EQ(ReadDevice(loop.path(), 737280), Bytes(737280, 0x5A)) << "nothing was written";
 }
 
+// A full file system will not get emptier: V stops at the first failed
+// write, so the end of a smaller disk is never read.
 TEST_F(LinuxDriveTest, AnOutputFileThatCannotBeWritten)
 {
-    BackImage('A', 1440, 1);
-    const std::string full = "/dev/full";
-    RunResult result = Run({"S", "A:", full});
-    EXPECT_EQ(result.err, Start() + kSProgress + "Can't write Virtual disk file.\n");
+    BackImage('A', 640, 1);
+    const std::string full = "Can't write Virtual disk file.\n/dev/full: No space left on device\n";
+    RunResult result = Run({"S", "A:", "/dev/full"});
+    EXPECT_EQ(result.err, Start() + kSProgress + full);
     EXPECT_EQ(result.status, 2);
-    result = Run({"V", "A:", full});
-    ASSERT_EQ(result.err.rfind(Start() + kVProgress, 0), 0u);
-    EXPECT_NE(result.err.find("Can't write Virtual disk file.\n"), std::string::npos);
-    EXPECT_EQ(result.err.find("Can't read"), std::string::npos);
+    result = Run({"V", "A:", "/dev/full"});
+    EXPECT_EQ(result.err, Start() + kVProgress + full);
     EXPECT_EQ(result.status, 2);
 }
 

@@ -103,19 +103,17 @@ protected:
         return Run(args);
     }
 
-    // fsck.fat reads a volume label where the MSX boot code begins and
-    // always notes that it is not valid; it finds nothing else, and counts
-    // the files and the clusters in use of all there are.
+    // fsck.fat finds nothing to mend, counts the files and the clusters in
+    // use of all there are, and when let to mend changes not a byte.
     void ExpectFsckFindsNothing(const std::string& image, const std::string& counts)
     {
-        const ToolResult result = Tool("fsck.fat -n " + image);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.output.substr(result.output.find('\n') + 1),
-                  "Label '' stored in boot sector is not valid.\n"
-                  "  Auto-removing label from boot sector.\n"
-                  "\n"
-                  "Leaving filesystem unchanged.\n" +
-                      image + ": " + counts + " clusters\n");
+        ToolResult result = Tool("fsck.fat -n " + image);
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(result.output.substr(result.output.find('\n') + 1), image + ": " + counts + " clusters\n");
+        const Bytes before = ReadFileBytes(Path(image));
+        result = Tool("fsck.fat -a " + image);
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(ReadFileBytes(Path(image)), before) << "fsck.fat -a changed the image";
     }
 
     // fsck.fat finds nothing to mend in the new image; mtools lists it empty,

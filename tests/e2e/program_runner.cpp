@@ -1,5 +1,6 @@
 #include "program_runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -103,6 +104,21 @@ void ProgramRunner::BackDrive(char letter, const std::string& image)
     std::filesystem::create_symlink(absolute, device);
     links_.push_back(folder);
     links_.push_back(device);
+}
+
+// Beside the program on Windows, where Wine's drive Z: is the host's root;
+// in share/veldisk/ of the program's prefix on Linux.
+std::pair<std::string, std::string> ProgramRunner::InstalledBaseBootSector(const std::string& name) const
+{
+    const std::filesystem::path folder = std::filesystem::path(program_).parent_path();
+    if (!underWine()) {
+        const std::string path = (folder.parent_path() / "share" / "veldisk" / name).string();
+        return {path, path};
+    }
+    const std::string path = (folder / name).string();
+    std::string shown = "Z:" + path;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return {path, shown};
 }
 
 RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::string>& args,

@@ -56,6 +56,10 @@ public:
     void InterruptWhenDrawn(const std::string& text) { interruptText_ = text; }
 
     bool underWine() const { return !wine_.empty(); }
+
+    // Where the program finds an installed base boot sector of that name, as
+    // a path of this host, and how the program names it.
+    std::pair<std::string, std::string> InstalledBaseBootSector(const std::string& name) const;
     Family family() const { return family_; }
 
 private:

@@ -33,7 +33,7 @@ protected:
     }
 
     // What a command prints before its own lines.
-    static std::string Lead(const std::string& command)
+    std::string Lead(const std::string& command) const
     {
         return Start() + (command == "M" || command == "N" ? MediaTypeLine(0) : "");
     }
@@ -198,7 +198,8 @@ TEST_F(SlipTest, AFileThatCannotBeReplacedStaysAsItWas)
     ASSERT_EQ(chmod((shared + "/game.dsk").c_str(), 0666), 0);
     runner.RunAs(65534, 65534);
     const RunResult result = Run({"V", "A:", "shared/game.dsk"});
-    EXPECT_EQ(result.err, Start() + kVProgress + "Can't put the new Virtual disk file in place of shared/game.dsk.\n");
+    EXPECT_EQ(result.err, Start() + kVProgress + "Can't put the new Virtual disk file in place of shared/game.dsk.\n"
+                              + FileLine("shared/game.dsk", "Operation not permitted"));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(shared + "/game.dsk"), DiskPattern(1440, 9));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 1);

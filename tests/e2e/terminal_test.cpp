@@ -35,21 +35,33 @@ protected:
         return screen;
     }
 
-    // The different progress lines that were drawn, each of the form
-    // "Sector 721 of 1440  50%  0:16, 0:16 left".
-    static std::set<std::string> ProgressFrames(const TerminalScreen& screen)
+    // The name of the disk on the progress line: a long path keeps its end.
+    static std::string DiskName(const std::string& path)
     {
-        static const std::regex form(R"(Sector ([0-9]+) of 1440  ([0-9]+)%  [0-9]+:[0-5][0-9](, [0-9]+:[0-5][0-9] left)?)");
+        return path.size() <= 32 ? path : "..." + path.substr(path.size() - 29);
+    }
+
+    // The different progress lines that were drawn, each of the form
+    // "/dev/sdb: sector 720 of 1440  50%  0:16, 0:16 left", with the sector
+    // counted from 0 as the failure lines count it, until the last at 100%.
+    static std::set<std::string> ProgressFrames(const TerminalScreen& screen, const std::string& disk = "")
+    {
+        static const std::regex form(
+            R"((.+): sector ([0-9]+) of 1440  ([0-9]+)%  [0-9]+:[0-5][0-9](, [0-9]+:[0-5][0-9] left)?)");
         std::set<std::string> frames;
         for (const std::string& line : screen.overdrawn) {
-            if (line.rfind("Sector ", 0) != 0)
+            if (line.find(": sector ") == std::string::npos)
                 continue;
             std::smatch match;
             EXPECT_TRUE(std::regex_match(line, match, form)) << line;
             if (!match.empty()) {
-                const int sector = std::stoi(match[1]);
-                EXPECT_EQ(std::stoi(match[2]), (sector - 1) * 100 / 1440) << line;
-                EXPECT_EQ(match[3].matched, sector > 1) << line;
+                EXPECT_EQ(match[1], DiskName(disk)) << line;
+                const int sector = std::stoi(match[2]);
+                const int percent = std::stoi(match[3]);
+                const bool last = percent == 100;
+                EXPECT_EQ(percent, last ? 100 : sector * 100 / 1440) << line;
+                EXPECT_EQ(sector, last ? 1439 : sector) << line;
+                EXPECT_EQ(match[4].matched, sector > 0 && !last) << line;
             }
             frames.insert(line);
         }
@@ -63,11 +75,20 @@ TEST_F(TerminalTest, VAndRDrawTheirProgressInPlace)
     WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
     const std::vector<std::vector<std::string>> commands = {
         {"V", "A:", "disk.dsk"}, {"R", "game.dsk", "A:"}, {"R", "game.dsk", "A:", "/V"}};
+    const std::string name = DiskName(image);
     for (const auto& command : commands) {
-        const std::set<std::string> frames = ProgressFrames(RunOnTerminal(command));
+        const TerminalScreen screen = RunOnTerminal(command);
+        const std::vector<std::string>& drawn = screen.overdrawn;
+        const std::set<std::string> frames = ProgressFrames(screen, image);
         EXPECT_GE(frames.size(), 10u) << command[0];
-        EXPECT_EQ(frames.count("Sector 1 of 1440  0%  0:00"), 1u) << command[0];
-        EXPECT_EQ(frames.begin()->rfind("Sector 1 of 1440", 0), 0u) << command[0];
+        const auto first = std::find_if(drawn.begin(), drawn.end(),
+                                        [](const std::string& line) { return line.find(": sector ") != std::string::npos; });
+        ASSERT_NE(first, drawn.end()) << command[0];
+        EXPECT_EQ(*first, name + ": sector 0 of 1440  0%  0:00") << command[0];
+        EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                                [&](const std::string& line) { return line.rfind(name + ": sector 1439 of 1440  100%", 0) == 0; }),
+                  1)
+            << command[0] << ": the pass reaches 100%";
     }
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), DiskPattern(1440, 1));
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
@@ -77,10 +98,16 @@ TEST_F(TerminalTest, VAndRDrawTheirProgressInPlace)
 // it again below the failure.
 TEST_F(TerminalTest, HundredsOfFailedSectorsLeaveWholeLinesInOrder)
 {
-    BackImage('A', 640, 1);
+    const std::string image = BackImage('A', 640, 1);
     const TerminalScreen screen = RunOnTerminal({"V", "A:", "disk.dsk"});
     EXPECT_NE(screen.text.find(ReadFailures(640, 1439)), std::string::npos);
-    EXPECT_GE(ProgressFrames(screen).size(), 10u);
+    const std::set<std::string> frames = ProgressFrames(screen, image);
+    EXPECT_GE(frames.size(), 10u);
+    // The line drawn before each failure names the sector that failed.
+    for (const std::string sector : {"640", "1439"})
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& line) {
+            return line.find(": sector " + sector + " of") != std::string::npos;
+        })) << sector;
 }
 
 // N, M, S and B are short: on a terminal they print what they always print,

@@ -125,7 +125,9 @@ TEST_F(RealDriverTest, FloppyDrive)
     ExpectFile(run, "v-unmounted", "same");
     for (const NewImageLayout& layout : kNewImageLayouts) {
         const std::string name = "m" + std::to_string(layout.mediaType);
-        ExpectStep(run, name, 0, Start() + MediaTypeLine(layout.mediaType) + kMProgress);
+        ExpectStep(run, name, 0,
+                   Start() + MediaTypeLine(layout.mediaType) + kMProgress
+                       + MediaMismatchLine(SectorOf(disk, 0), layout.mediaType));
         ExpectFile(run, name, "same");
     }
     ExpectStep(run, "r", 0, Start() + kRProgress + kVerifyProgress);
