@@ -18,8 +18,7 @@ bool IsOption(const char* unit, char letter) { return unit[0] == '/' && FoldAsci
 void SetMediaTypeFromCode(const char* value)
 {
     for (int type = 0; type < 4; ++type) {
-        const char* code = kMediaTypes[type].optionCode;
-        if (code != nullptr && std::strncmp(value, code, 2) == 0)
+        if (std::strncmp(value, kMediaTypes[type].optionCode, 2) == 0)
             g_mediaType = type;
     }
 }

@@ -1,7 +1,7 @@
 #include "media_type.h"
 
 const MediaType kMediaTypes[4] = {
-    {nullptr, "2DD, 9 sectors per track", 0xF9, 3, 1426},
+    {"29", "2DD, 9 sectors per track", 0xF9, 3, 1426},
     {"28", "2DD, 8 sectors per track", 0xFB, 2, 1268},
     {"19", "1DD, 9 sectors per track", 0xF8, 2, 708},
     {"18", "1DD, 8 sectors per track", 0xFA, 1, 630},

@@ -11,7 +11,7 @@ constexpr int kRootDirectorySectors = 7;
 constexpr size_t kBootSectorMediaByte = 0x15;
 
 struct MediaType {
-    const char* optionCode;  // the "/M" value that selects it, null for the default
+    const char* optionCode;  // the "/M" value that selects it
     const char* name;        // "2DD, 9 sectors per track"
     BYTE mediaDescriptor;
     int sectorsPerFat;

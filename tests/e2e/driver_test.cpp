@@ -101,7 +101,8 @@ TEST_F(DriverTest, VldkThenTheCommandLine)
     } cases[] = {
         {"/Bvldk.bsc", {"/Bcmd.bsc"}, "cmd.bsc", 0},
         {"/Bvldk.bsc", {}, "vldk.bsc", 0},
-        {"/M18", {"/M29"}, "default.bsc", 3},
+        {"/M18", {"/M29"}, "default.bsc", 0},
+        {"/M19", {"/M27"}, "default.bsc", 2},
         {"/M18", {"/m28"}, "default.bsc", 1},
         {"  /M 19\t/Bcmd.bsc ", {}, "cmd.bsc", 2},
         {"/Bmy file.bsc", {"/M18"}, "my", 3},

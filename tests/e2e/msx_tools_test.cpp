@@ -89,8 +89,8 @@ protected:
     // The media type's "/M" option, or nothing for the default.
     static std::vector<std::string> MediaOption(int mediaType)
     {
-        const char* code = kMediaTypes[mediaType].optionCode;
-        return code != nullptr ? std::vector<std::string>{std::string("/M") + code} : std::vector<std::string>{};
+        return mediaType != 0 ? std::vector<std::string>{std::string("/M") + kMediaTypes[mediaType].optionCode}
+                              : std::vector<std::string>{};
     }
 
     RunResult MakeImage(const std::string& image, const BaseBootSector& base)

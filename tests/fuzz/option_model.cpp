@@ -11,6 +11,11 @@ namespace {
 
 constexpr size_t kLongestName = kBaseBootSectorFileCapacity - 1;
 
+// The media codes as the usage text offers them ("29:2DD,9sec. 28:2DD,8sec.
+// 19:1DD,9sec 18:1DD,8sec") and the manual page names them, with the media
+// type each selects; any other code changes nothing.
+const std::pair<std::string, int> kUsageMediaCodes[] = {{"29", 0}, {"28", 1}, {"19", 2}, {"18", 3}};
+
 bool IsOption(const std::string& unit, char letter)
 {
     return unit.size() >= 2 && unit[0] == '/' && (unit[1] == letter || unit[1] == letter - 'A' + 'a');
@@ -33,13 +38,10 @@ ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, Mo
             value = units[i];
         }
         if (media) {
-            const std::string code = value.substr(0, 2);
-            if (code == "28")
-                settings.mediaType = 1;
-            else if (code == "19")
-                settings.mediaType = 2;
-            else if (code == "18")
-                settings.mediaType = 3;
+            for (const auto& [code, mediaType] : kUsageMediaCodes) {
+                if (value.substr(0, 2) == code)
+                    settings.mediaType = mediaType;
+            }
         } else if (value.size() <= kLongestName) {
             settings.name = value;
         } else {

@@ -100,9 +100,8 @@ TEST_F(RealDriverTest, FloppyDrive)
         "compare v-unmounted unmounted.dsk /data/disk.dsk\n";
     for (const NewImageLayout& layout : kNewImageLayouts) {
         const std::string name = "m" + std::to_string(layout.mediaType);
-        const char* code = kMediaTypes[layout.mediaType].optionCode;
         guest.files["expect/" + name + ".dsk"] = ExpectedNewImage(SectorOf(disk, 0), layout);
-        guest.steps += "step " + name + " veldisk M A: " + name + ".dsk" + (code ? std::string(" /M") + code : "") +
+        guest.steps += "step " + name + " veldisk M A: " + name + ".dsk /M" + kMediaTypes[layout.mediaType].optionCode +
                        "\ncompare " + name + " " + name + ".dsk /expect/" + name + ".dsk\n";
     }
     // The guest powers off right after B, with no sync: what R and B wrote
