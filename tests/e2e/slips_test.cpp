@@ -8,7 +8,6 @@
 #include "../requirements.h"
 
 #include <filesystem>
-#include <regex>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -230,17 +229,19 @@ protected:
         const RunResult result = Run(args);
         EXPECT_EQ(result.status, 130) << result.err;
         const std::string screen = DrawOnTerminal(result.err).text;
-        std::smatch match;
-        const std::regex interrupted("Interrupted at sector ([0-9]+)\\.\n");
-        if (!std::regex_search(screen, match, interrupted)) {
+        const std::string marker = "Interrupted at sector ";
+        const size_t at = screen.find(marker);
+        const size_t end = screen.find(".\n", at);
+        if (at == std::string::npos || end == std::string::npos) {
             ADD_FAILURE() << screen;
             return -1;
         }
-        const int sector = std::stoi(match[1]);
+        const int sector = std::stoi(screen.substr(at + marker.size(), end - at - marker.size()));
+        EXPECT_EQ(screen.substr(at, end + 2 - at), marker + std::to_string(sector) + ".\n");
         EXPECT_GE(sector, 400);
         EXPECT_LT(sector, 1440);
-        EXPECT_EQ(screen.substr(0, match.position(0)), Start() + progress);
-        lastLines = match.suffix();
+        EXPECT_EQ(screen.substr(0, at), Start() + progress);
+        lastLines = screen.substr(end + 2);
         EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
         return sector;
     }
