@@ -115,6 +115,16 @@ TEST_F(BootSectorTest, BWithVerifyReportsASector0ThatTheDiskDidNotKeep)
     EXPECT_EQ(printed, kBProgress + std::string(kOpenFailureLines));
 }
 
+TEST_F(BootSectorTest, BFailsWhenTheDiskCannotBeFlushed)
+{
+    device.failFlush = true;
+    WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 3));
+    for (bool verify : {false, true}) {
+        EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", verify); }));
+        EXPECT_EQ(printed, std::string(kBProgress) + "Can't flush Real disk.\n") << verify;
+    }
+}
+
 TEST_F(BootSectorTest, SSavesSector0AndGivesTheDiskBackBeforeWriting)
 {
     MarkDiskClose();

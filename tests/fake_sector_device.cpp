@@ -28,14 +28,15 @@ HANDLE FakeSectorDevice::Open(int drive, DWORD access)
 }
 
 // Close with a null handle does nothing, as on every device.
-void FakeSectorDevice::Close(HANDLE closed)
+BOOL FakeSectorDevice::Close(HANDLE closed)
 {
     if (closed == nullptr)
-        return;
+        return TRUE;
     ++closes;
     calls.push_back(closed == handle() ? "Close" : "Close of a stranger");
     if (onClose)
         onClose();
+    return failFlush ? FALSE : TRUE;
 }
 
 BOOL FakeSectorDevice::WriteSector(HANDLE used, int drive, DWORD sector, const BYTE* buffer)

@@ -16,7 +16,7 @@ public:
     explicit FakeSectorDevice(uint32_t sectors = 1440) : disk(DiskPattern(sectors)) {}
 
     HANDLE Open(int drive, DWORD access) override;
-    void Close(HANDLE handle) override;
+    BOOL Close(HANDLE handle) override;
     BOOL WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer) override;
     BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) override;
 
@@ -26,6 +26,7 @@ public:
     bool writeProtected = false;  // every write fails with writeRefusal
     DWORD writeRefusal = ERROR_WRITE_PROTECT;
     bool silentPastEnd = false;   // a read past the end succeeds and fills nothing
+    bool failFlush = false;       // Close reports that what was written is not out
     std::set<DWORD> unreadable;
     std::set<DWORD> unwritable;
     // Writes of these sectors report success, and the disk keeps nothing of

@@ -40,6 +40,16 @@ BOOL CloseHandle(HANDLE handle)
     return g_fakeApi.closeFails ? FALSE : TRUE;
 }
 
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    g_fakeApi.calls.push_back("FlushFileBuffers " + HandleName(handle));
+    if (g_fakeApi.flushFails) {
+        g_lastError = ERROR_WRITE_FAULT;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
                      LPDWORD returned, LPOVERLAPPED overlapped)
 {
@@ -55,8 +65,36 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         g_lastError = ERROR_INVALID_FUNCTION;
         return FALSE;
     }
+    // A 720 KB disk: 80 cylinders of 2 tracks of 9 sectors.
+    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY && g_fakeApi.geometryKnown && outSize == sizeof(DISK_GEOMETRY)) {
+        *static_cast<DISK_GEOMETRY*>(out) = {{80}, g_fakeApi.media, 2, 9, 512};
+        return TRUE;
+    }
+    if (code == IOCTL_DISK_GET_LENGTH_INFO && g_fakeApi.lengthInfo >= 0 && outSize == sizeof(GET_LENGTH_INFORMATION)) {
+        static_cast<GET_LENGTH_INFORMATION*>(out)->Length.QuadPart = g_fakeApi.lengthInfo;
+        return TRUE;
+    }
+    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY || code == IOCTL_DISK_GET_LENGTH_INFO) {
+        g_lastError = ERROR_NOT_SUPPORTED;
+        return FALSE;
+    }
     return TRUE;
 }
+
+BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size)
+{
+    g_fakeApi.calls.push_back("GetFileSizeEx " + HandleName(handle));
+    if (g_fakeApi.fileSize < 0) {
+        g_lastError = ERROR_INVALID_FUNCTION;
+        return FALSE;
+    }
+    size->QuadPart = g_fakeApi.fileSize;
+    return TRUE;
+}
+
+std::string DriveNameForUser(BYTE drive) { return std::string(1, static_cast<char>('A' + drive)) + ":"; }
+
+void KeepOpenFailure(const std::string& reason) { g_fakeApi.keptReason = reason; }
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method)
 {

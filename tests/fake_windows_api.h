@@ -4,6 +4,7 @@
 
 #include "../src/platform/windows_api.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,14 @@ struct FakeWindowsApi {
     DWORD lockError = 0;       // nonzero: FSCTL_LOCK_VOLUME fails with it
     bool controlsFail = false; // every other DeviceIoControl fails
     bool closeFails = false;
+    bool flushFails = false;
     DWORD bytesMoved = 512;    // what ReadFile and WriteFile report
+    // What the system tells of the disk; a negative size: the call fails.
+    MEDIA_TYPE media = F3_720_512;
+    bool geometryKnown = true;
+    int64_t lengthInfo = -1;
+    int64_t fileSize = -1;
+    std::string keptReason;
 };
 
 extern FakeWindowsApi g_fakeApi;

@@ -11,6 +11,8 @@ using Calls = std::vector<std::string>;
 const char kLock[] = "DeviceIoControl volume 00090018 no buffers";
 const char kDismount[] = "DeviceIoControl volume 00090020 no buffers";
 const char kUnlock[] = "DeviceIoControl volume 0009001C no buffers";
+const char kGeometry[] = "DeviceIoControl volume 00070000 buffers";
+const char kLength[] = "DeviceIoControl volume 0007405C buffers";
 
 class VolumeDeviceTest : public ::testing::Test {
 protected:
@@ -25,7 +27,54 @@ TEST_F(VolumeDeviceTest, OpenOpensAndLocksTheVolumeOfTheDriveLetter)
         SetLastError(99);
         EXPECT_EQ(device.Open(drive, GENERIC_READ | GENERIC_WRITE), kFakeVolume);
         EXPECT_EQ(GetLastError(), 0u);
-        EXPECT_EQ(g_fakeApi.calls, (Calls{"CreateFileA \\\\.\\" + name + ": C0000000 3 - 3 0 -", kLock}));
+        EXPECT_EQ(g_fakeApi.calls, (Calls{"CreateFileA \\\\.\\" + name + ": C0000000 3 - 3 0 -", kLock, kGeometry}));
+    }
+}
+
+// Once locked, the volume must be a floppy disk, or it is closed again: by
+// its media where the system tells it, else by its size where the system
+// gives one.
+TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
+{
+    const struct {
+        const char* what;
+        MEDIA_TYPE media;
+        bool geometryKnown;
+        int64_t lengthInfo;
+        int64_t fileSize;
+        const char* reason;  // null: it opens
+        Calls asked;
+    } cases[] = {
+        {"720 KB floppy", F3_720_512, true, -1, -1, nullptr, {kGeometry}},
+        {"1.44 MB floppy", F3_1Pt44_512, true, -1, -1, nullptr, {kGeometry}},
+        {"hard disk", FixedMedia, true, -1, -1, "E: is not a floppy drive", {kGeometry}},
+        {"USB stick", RemovableMedia, true, -1, -1, "E: is not a floppy drive", {kGeometry}},
+        {"length of 16 GB", Unknown, false, 16013942784, -1, "E: 16013942784 bytes, too large for a floppy disk",
+         {kGeometry, kLength}},
+        {"length of 2.88 MB", Unknown, false, 2949120, -1, nullptr, {kGeometry, kLength}},
+        {"image of 10 MB", Unknown, false, -1, 10485760, "E: 10485760 bytes, too large for a floppy disk",
+         {kGeometry, kLength, "GetFileSizeEx volume"}},
+        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSizeEx volume"}},
+    };
+    for (const auto& c : cases) {
+        g_fakeApi = FakeWindowsApi();
+        g_fakeApi.media = c.media;
+        g_fakeApi.geometryKnown = c.geometryKnown;
+        g_fakeApi.lengthInfo = c.lengthInfo;
+        g_fakeApi.fileSize = c.fileSize;
+        HANDLE handle = device.Open(4, GENERIC_READ | GENERIC_WRITE);
+        Calls expected = {"CreateFileA \\\\.\\E: C0000000 3 - 3 0 -", kLock};
+        expected.insert(expected.end(), c.asked.begin(), c.asked.end());
+        if (c.reason != nullptr) {
+            EXPECT_EQ(handle, nullptr) << c.what;
+            EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << c.what;
+            EXPECT_EQ(g_fakeApi.keptReason, c.reason) << c.what;
+            expected.push_back("CloseHandle volume");
+        } else {
+            EXPECT_EQ(handle, kFakeVolume) << c.what;
+            EXPECT_EQ(GetLastError(), 0u) << c.what;
+        }
+        EXPECT_EQ(g_fakeApi.calls, expected) << c.what;
     }
 }
 
@@ -51,17 +100,25 @@ TEST_F(VolumeDeviceTest, ARefusedLockClosesTheVolumeAgain)
     EXPECT_EQ(g_fakeApi.calls, (Calls{"CreateFileA \\\\.\\A: C0000000 3 - 3 0 -", kLock, "CloseHandle volume"}));
 }
 
-TEST_F(VolumeDeviceTest, CloseDismountsUnlocksAndClosesWhateverFails)
+// A flush that fails is the one failure Close reports: what was written is
+// not on the disk.
+TEST_F(VolumeDeviceTest, CloseFlushesDismountsUnlocksAndClosesWhateverFails)
 {
-    device.Close(nullptr);
+    EXPECT_TRUE(device.Close(nullptr));
     EXPECT_TRUE(g_fakeApi.calls.empty());
     for (bool failing : {false, true}) {
         g_fakeApi.calls.clear();
+        g_fakeApi.flushFails = failing;
         g_fakeApi.controlsFail = failing;
         g_fakeApi.closeFails = failing;
-        device.Close(kFakeVolume);
-        EXPECT_EQ(g_fakeApi.calls, (Calls{kDismount, kUnlock, "CloseHandle volume"})) << failing;
+        EXPECT_EQ(device.Close(kFakeVolume), failing ? FALSE : TRUE);
+        EXPECT_EQ(g_fakeApi.calls, (Calls{"FlushFileBuffers volume", kDismount, kUnlock, "CloseHandle volume"}))
+            << failing;
     }
+    g_fakeApi = FakeWindowsApi();
+    g_fakeApi.controlsFail = true;
+    g_fakeApi.closeFails = true;
+    EXPECT_TRUE(device.Close(kFakeVolume)) << "only the flush counts";
 }
 
 TEST_F(VolumeDeviceTest, SectorsAreMovedAtSectorTimes512WhateverTheDriveIndex)

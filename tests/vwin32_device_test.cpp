@@ -3,6 +3,10 @@
 #include "../src/driver/device_choice.h"
 #include "../src/sector/volume_sector_device.h"
 #include "../src/sector/vwin32_sector_device.h"
+#include "../src/sector/floppy_only.h"
+#include "../src/image/commands.h"
+#include "progress_lines.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +27,13 @@ struct Call {
     bool overlapped;
 };
 
-// Answers each call in turn with a result, a last-error value and the
-// flags it stores; once the answers run out, every call succeeds.
+// Answers each call in turn with a result, a last-error value, and the
+// flags and EAX it stores; once the answers run out, every call succeeds.
 struct Answer {
     BOOL result;
     DWORD error;
     uint32_t flags;
+    uint32_t eax = 0;
 };
 
 class RecordingVwin32 : public Vwin32StandIn {
@@ -56,6 +61,7 @@ public:
         if (!answers.empty())
             answers.erase(answers.begin());
         static_cast<DIOC_REGISTERS*>(out)->reg_Flags = answer.flags;
+        static_cast<DIOC_REGISTERS*>(out)->reg_EAX = answer.eax;
         SetLastError(answer.error);
         return answer.result;
     }
@@ -120,18 +126,61 @@ protected:
     BYTE buffer[512] = {};
 };
 
-TEST_F(Vwin32DeviceTest, OpenOpensTheVwin32DeviceForAnyDriveAndAccess)
+// Open asks DOS for the drive's parameters (INT 21h 440Dh minor 60h, for
+// the disk in the drive) and nothing else of the drive; where DOS cannot
+// tell, the drive opens.
+TEST_F(Vwin32DeviceTest, OpenOpensTheVwin32DeviceAndAsksDosWhatTheDriveIs)
 {
-    for (int drive : {0, 1, 25, 200}) {
-        for (DWORD access : {GENERIC_READ | GENERIC_WRITE, DWORD{0}}) {
-            SetLastError(55);
-            EXPECT_EQ(device.Open(drive, access), RecordingVwin32::handle());
-            EXPECT_EQ(GetLastError(), 0u);
-            EXPECT_EQ(standIn.created, (std::vector<DWORD>{0, 0, 0, FILE_FLAG_DELETE_ON_CLOSE}));
-            EXPECT_FALSE(standIn.createdWithPointers);
+    const std::vector<Answer> answers[] = {{}, {{TRUE, 0, 1}}, {{FALSE, ERROR_INVALID_FUNCTION, 1}}};
+    for (int drive : {0, 1, 25}) {
+        for (const auto& answer : answers) {
+            for (DWORD access : {GENERIC_READ | GENERIC_WRITE, DWORD{0}}) {
+                standIn.calls.clear();
+                standIn.answers = answer;
+                SetLastError(55);
+                EXPECT_EQ(device.Open(drive, access), RecordingVwin32::handle());
+                EXPECT_EQ(GetLastError(), 0u);
+                EXPECT_EQ(standIn.created, (std::vector<DWORD>{0, 0, 0, FILE_FLAG_DELETE_ON_CLOSE}));
+                EXPECT_FALSE(standIn.createdWithPointers);
+                ASSERT_EQ(standIn.calls.size(), 1u);
+                const Call& asked = standIn.calls[0];
+                EXPECT_EQ(asked.code, VWIN32_DIOC_DOS_IOCTL);
+                EXPECT_EQ(asked.in.reg_EAX, 0x440Du);
+                EXPECT_EQ(asked.in.reg_EBX, static_cast<uint32_t>(drive + 1)) << "BL numbers drives from 1";
+                EXPECT_EQ(asked.in.reg_ECX, 0x0860u) << "CH = 08h disk category, CL = 60h get device parameters";
+                EXPECT_NE(asked.in.reg_EDX, 0u) << "the parameter block";
+                EXPECT_EQ(asked.in.reg_Flags, 1u);
+            }
         }
     }
-    EXPECT_TRUE(standIn.calls.empty()) << "Open touches no drive";
+    EXPECT_EQ(standIn.closes, 0);
+}
+
+// What DOS's device parameters let through: a floppy drive holding a disk
+// no larger than a floppy.
+TEST(DosDeviceParameters, RefuseAllButFloppies)
+{
+    const struct {
+        uint8_t deviceType;
+        uint16_t sectors;
+        uint32_t hugeSectors;
+        const char* reason;  // null: a floppy
+    } cases[] = {
+        {2, 1440, 0, nullptr},   {7, 2880, 0, nullptr},   {9, 5760, 0, nullptr},   {0, 720, 0, nullptr},
+        {5, 1440, 0, "C: is not a floppy drive"},       {8, 0, 0, "C: is not a floppy drive"},
+        {7, 5761, 0, "C: 2949632 bytes, too large for a floppy disk"},
+        {7, 0, 31277232, "C: 16013942784 bytes, too large for a floppy disk"},
+    };
+    for (const auto& c : cases) {
+        DEVICEPARAMS parameters = {};
+        parameters.dpDevType = c.deviceType;
+        parameters.dpBytesPerSec = 512;
+        parameters.dpSectors = c.sectors;
+        parameters.dpHugeSectors = c.hugeSectors;
+        KeepOpenFailure("");
+        EXPECT_EQ(RefuseByDeviceParameters(parameters, 2), c.reason ? ERROR_NOT_SUPPORTED : 0u) << c.sectors;
+        EXPECT_STREQ(DescribeOpenFailure(0), c.reason ? c.reason : "") << c.sectors;
+    }
 }
 
 TEST_F(Vwin32DeviceTest, AFailedOpenGivesNullWithTheError)
@@ -143,16 +192,17 @@ TEST_F(Vwin32DeviceTest, AFailedOpenGivesNullWithTheError)
 
 TEST_F(Vwin32DeviceTest, CloseClosesOnlyARealHandle)
 {
-    device.Close(nullptr);
+    EXPECT_TRUE(device.Close(nullptr));
     EXPECT_EQ(standIn.closes, 0);
     device.Open(0, 0);
-    device.Close(RecordingVwin32::handle());
+    EXPECT_TRUE(device.Close(RecordingVwin32::handle()));
     EXPECT_EQ(standIn.closes, 1);
 }
 
 TEST_F(Vwin32DeviceTest, ReadSectorLocksReadsWithInt25AndUnlocks)
 {
     HANDLE handle = device.Open(0, 0);
+    standIn.calls.clear();
     EXPECT_TRUE(device.ReadSector(handle, 0, 5, buffer));
     ExpectTransfer(VWIN32_DIOC_DOS_INT25, 0, 5, buffer);
 }
@@ -160,36 +210,62 @@ TEST_F(Vwin32DeviceTest, ReadSectorLocksReadsWithInt25AndUnlocks)
 TEST_F(Vwin32DeviceTest, WriteSectorLocksWritesWithInt26AndUnlocks)
 {
     HANDLE handle = device.Open(0, 0);
+    standIn.calls.clear();
     EXPECT_TRUE(device.WriteSector(handle, 1, 1439, buffer));
     ExpectTransfer(VWIN32_DIOC_DOS_INT26, 1, 1439, buffer);
 }
 
-// How the transfer's answer decides the outcome; the lock's answer never
-// does, and the unlock follows every transfer.
+// How the transfer's answer decides the outcome and the error it leaves:
+// DOS's code in AL after the carry, 0 being a write-protected disk. The
+// lock's answer never counts, and the unlock follows every transfer.
 TEST_F(Vwin32DeviceTest, OutcomeOfATransfer)
 {
     const struct {
         const char* name;
         std::vector<Answer> answers;  // lock, transfer
-        BOOL result;
+        DWORD error;                  // 0: the transfer succeeds
     } cases[] = {
-        {"carry clear", {{TRUE, 0, 0}, {TRUE, 0, 0}}, TRUE},
-        {"carry set on return", {{TRUE, 0, 0}, {TRUE, 0, 1}}, FALSE},
-        {"call failed with an error", {{TRUE, 0, 0}, {FALSE, ERROR_NOT_READY, 0}}, FALSE},
-        {"call failed with last-error 0", {{TRUE, 0, 0}, {FALSE, 0, 1}}, TRUE},
-        {"lock failed", {{FALSE, ERROR_ACCESS_DENIED, 1}, {TRUE, 0, 0}}, TRUE},
-        {"lock came back with carry", {{TRUE, 0, 1}, {TRUE, 0, 1}}, FALSE},
+        {"carry clear", {{TRUE, 0, 0}, {TRUE, 0, 0, 0xFFFF}}, 0},
+        {"carry with AL 0, write-protected", {{TRUE, 0, 0}, {TRUE, 0, 1, 0x0300}}, ERROR_WRITE_PROTECT},
+        {"carry with AL 2, not ready", {{TRUE, 0, 0}, {TRUE, 0, 1, 0x8002}}, ERROR_NOT_READY},
+        {"carry with AL 4, data error", {{TRUE, 0, 0}, {TRUE, 0, 1, 0x0404}}, ERROR_CRC},
+        {"carry with AL 8, sector not found", {{TRUE, 0, 0}, {TRUE, 0, 1, 0x0408}}, ERROR_SECTOR_NOT_FOUND},
+        {"carry with AL 0Ch, general failure", {{TRUE, 0, 0}, {TRUE, 0, 1, 0x000C}}, ERROR_GEN_FAILURE},
+        {"carry with an unknown AL", {{TRUE, 0, 0}, {TRUE, 0, 1, 0x0040}}, ERROR_GEN_FAILURE},
+        {"call failed with an error", {{TRUE, 0, 0}, {FALSE, ERROR_NOT_READY, 0}}, ERROR_NOT_READY},
+        {"call failed with last-error 0", {{TRUE, 0, 0}, {FALSE, 0, 1}}, ERROR_GEN_FAILURE},
+        {"lock failed", {{FALSE, ERROR_ACCESS_DENIED, 1}, {TRUE, 0, 0}}, 0},
+        {"lock came back with carry", {{TRUE, 0, 1, 0x0000}, {TRUE, 0, 0}}, 0},
     };
     HANDLE handle = device.Open(0, 0);
     for (const auto& c : cases) {
         for (bool read : {true, false}) {
             standIn.calls.clear();
             standIn.answers = c.answers;
+            SetLastError(77);
             const BOOL result = read ? device.ReadSector(handle, 2, 9, buffer) : device.WriteSector(handle, 2, 9, buffer);
-            EXPECT_EQ(result, c.result) << c.name << (read ? " read" : " write");
+            EXPECT_EQ(result, c.error == 0 ? TRUE : FALSE) << c.name << (read ? " read" : " write");
+            if (c.error != 0)
+                EXPECT_EQ(GetLastError(), c.error) << c.name << (read ? " read" : " write");
             ExpectTransfer(read ? VWIN32_DIOC_DOS_INT25 : VWIN32_DIOC_DOS_INT26, 2, 9, buffer);
         }
     }
+}
+
+// On the 95 family too, R stops at the first refused write of a
+// write-protected disk and says so.
+TEST_F(Vwin32DeviceTest, RStopsAtAWriteProtectedDisk)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "game.dsk", DiskPattern(1440, 2));
+    g_sectorDevice = &device;
+    standIn.answers = {{TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 1, 0x0300}};  // parameters, lock, INT 26h
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(CopyImageToDisk((dir / "game.dsk").c_str(), "A:", false));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
+    g_sectorDevice = nullptr;
+    EXPECT_EQ(standIn.calls.size(), 4u) << "device parameters, then one transfer: lock, INT 26h, unlock";
 }
 
 class DeviceChoiceTest : public ::testing::Test {

@@ -161,6 +161,17 @@ TEST_F(WholeDiskCopyTest, RStopsAtTheFirstSectorOfADiskThatRefusesWriting)
     }
 }
 
+// A disk that cannot take what the system holds of it lacks what R wrote.
+TEST_F(WholeDiskCopyTest, RFailsWhenTheDiskCannotBeFlushed)
+{
+    device.failFlush = true;
+    WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + "Can't flush Real disk.\n");
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + "Can't flush Real disk.\n");
+}
+
 // /V: the disk is closed, which writes out what the system holds of it,
 // opened again and read back.
 TEST_F(WholeDiskCopyTest, RWithVerifyReadsEverySectorBackFromTheDiskOpenedAgain)

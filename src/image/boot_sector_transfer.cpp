@@ -57,15 +57,10 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     }
     std::fprintf(stderr, "Copying real disk's Boot sector from virtual disk file's Boot sector...\n");
     const bool succeeded = ReadBootSectorFrom(file, fileName, buffer) && WriteBootSector(drive, buffer, verify);
-    if (succeeded) {
-        g_sectorDevice->Close(g_diskHandle);
-        std::fclose(file);
-        std::free(buffer);
-    } else {
-        std::fclose(file);
-        FreeBufferAndCloseDisk(buffer);
-    }
-    return succeeded;
+    const bool flushed = CloseWrittenDisk();
+    std::fclose(file);
+    std::free(buffer);
+    return succeeded && flushed;
 }
 
 bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)

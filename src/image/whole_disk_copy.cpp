@@ -157,8 +157,8 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         ShowProgressLine(kWholeDiskSectors);
     EraseProgressLine();
     const bool verified = !verify || refused || interrupted || VerifyDiskAgainstFile(drive, file, buffer);
-    g_sectorDevice->Close(g_diskHandle);
+    const bool flushed = CloseWrittenDisk();
     std::fclose(file);
     std::free(buffer);
-    return allWritten && verified && !interrupted;
+    return allWritten && verified && flushed && !interrupted;
 }

@@ -2,6 +2,7 @@
 // behind it are one disk, so a loop device has that file's identity: a
 // command that compares the two finds them the same, whichever of the two
 // names the drive and which the file.
+#include "posix_disk_kind.h"
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
 #include "posix_file_kind.h"
@@ -28,6 +29,19 @@ bool LoopBackingFile(int fd, const struct stat& status, uint64_t& device, uint64
 }
 
 }  // namespace
+
+BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size)
+{
+    DriveHandle* drive = FindDrive(handle);
+    if (drive == nullptr)
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
+    struct stat status;
+    uint64_t bytes = 0;
+    if (fstat(drive->fd, &status) != 0 || (S_ISBLK(status.st_mode) && !BlockDeviceBytes(drive->fd, bytes)))
+        return FailFromErrno();
+    size->QuadPart = S_ISBLK(status.st_mode) ? static_cast<int64_t>(bytes) : status.st_size;
+    return TRUE;
+}
 
 BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information)
 {

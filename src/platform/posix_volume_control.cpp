@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <linux/fd.h>
-#include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -75,25 +74,35 @@ BOOL UnlockVolume(DriveHandle* drive)
     return TRUE;
 }
 
-// Writes out what was written and drops what the kernel holds of a block
-// device, so that a file system mounted afterwards, or the disk opened again,
-// reads the medium: the block layer's cache and the floppy driver's own
-// track buffer below it. After reads alone there is nothing to do.
-BOOL DismountVolume(DriveHandle* drive)
+// Writes out what was written, so that a file system mounted afterwards,
+// or the disk opened again, reads the medium: fsync for what the kernel
+// holds of an image file and for a device's own write cache, and FDFLUSH for
+// the floppy driver's track buffer, which lies below the block layer and
+// which fsync does not reach. Both are tried whatever became of the other,
+// and the writes count as out only once both succeeded. Block devices are
+// written with O_DIRECT, which bypasses the page cache and drops the cached
+// pages of every range it writes, so no other copy of the kernel's is left.
+// After reads alone there is nothing to do.
+BOOL FlushDrive(DriveHandle* drive)
 {
     if (!drive->written)
         return TRUE;
+    int error = fsync(drive->fd) != 0 ? errno : 0;
+    if (IsFloppyDevice(drive->fd) && ioctl(drive->fd, FDFLUSH) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return Fail(ErrorFromErrno(error), FALSE);
     drive->written = false;
-    if (fsync(drive->fd) != 0)
-        return FailFromErrno();
-    if (IsFloppyDevice(drive->fd) && ioctl(drive->fd, FDFLUSH) != 0)
-        return FailFromErrno();
-    if (drive->blockDevice && ioctl(drive->fd, BLKFLSBUF, 0) != 0)
-        return FailFromErrno();
     return TRUE;
 }
 
 }  // namespace
+
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    DriveHandle* drive = FindDrive(handle);
+    return drive != nullptr ? FlushDrive(drive) : Fail(ERROR_INVALID_HANDLE, FALSE);
+}
 
 BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
                      LPDWORD returned, LPOVERLAPPED overlapped)
@@ -111,7 +120,7 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
     case FSCTL_UNLOCK_VOLUME:
         return UnlockVolume(drive);
     case FSCTL_DISMOUNT_VOLUME:
-        return DismountVolume(drive);
+        return FlushDrive(drive);
     default:
         return Fail(ERROR_INVALID_FUNCTION, FALSE);
     }

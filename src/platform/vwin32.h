@@ -18,6 +18,32 @@ struct DIOC_REGISTERS {
 };
 static_assert(sizeof(DIOC_REGISTERS) == 28, "VWIN32 expects a 28-byte register block");
 
+// What INT 21h function 440Dh minor 60h (get device parameters) fills in:
+// the drive's kind and the BIOS parameter block of its disk.
+#pragma pack(push, 1)
+struct DEVICEPARAMS {
+    uint8_t dpSpecFunc;
+    uint8_t dpDevType;
+    uint16_t dpDevAttr;
+    uint16_t dpCylinders;
+    uint8_t dpMediaType;
+    uint16_t dpBytesPerSec;
+    uint8_t dpSecPerClust;
+    uint16_t dpResSectors;
+    uint8_t dpFATs;
+    uint16_t dpRootDirEnts;
+    uint16_t dpSectors;
+    uint8_t dpMedia;
+    uint16_t dpFATsecs;
+    uint16_t dpSecPerTrack;
+    uint16_t dpHeads;
+    uint32_t dpHiddenSecs;
+    uint32_t dpHugeSectors;
+    uint8_t dpReserved[6];
+};
+#pragma pack(pop)
+static_assert(sizeof(DEVICEPARAMS) == 38, "DOS fills 38 bytes of device parameters");
+
 constexpr uint32_t VWIN32_DIOC_DOS_IOCTL = 1;  // INT 21h function 4400h to 4411h
 constexpr uint32_t VWIN32_DIOC_DOS_INT25 = 2;  // absolute disk read
 constexpr uint32_t VWIN32_DIOC_DOS_INT26 = 3;  // absolute disk write

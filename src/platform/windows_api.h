@@ -35,9 +35,14 @@ bool IsDrivePath(const char* parameter);
 BYTE BindDrivePath(const char* path);
 
 // One line, without its end, that says why Open of a drive failed with the
-// error value it left: on Windows the system's own text for the value; on
-// Linux the device or file behind the drive and the reason.
+// error value it left: the reason kept with KeepOpenFailure, if any; else on
+// Windows the system's own text for the value, and on Linux the device or
+// file behind the drive and the reason.
 const char* DescribeOpenFailure(DWORD error);
+
+// Keeps the reason of a failed open for DescribeOpenFailure; an empty one
+// forgets it.
+void KeepOpenFailure(const std::string& reason);
 
 // Why the standard library's file call that failed just now failed, in the
 // system's words: strerror on Linux, the system's text for the last error on

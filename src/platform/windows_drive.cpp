@@ -9,7 +9,12 @@ bool IsDrivePath(const char*) { return false; }
 
 BYTE BindDrivePath(const char*) { return 0; }
 
-const char* DescribeOpenFailure(DWORD error)
+namespace {
+
+std::string g_openFailure;
+
+// The system's own text for an error value.
+const char* SystemText(DWORD error)
 {
     static char text[512];
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
@@ -24,13 +29,22 @@ const char* DescribeOpenFailure(DWORD error)
     return text;
 }
 
+}  // namespace
+
+void KeepOpenFailure(const std::string& reason) { g_openFailure = reason; }
+
+const char* DescribeOpenFailure(DWORD error)
+{
+    return !g_openFailure.empty() ? g_openFailure.c_str() : SystemText(error);
+}
+
 // The C library keeps errno beside the system's last error; a failure of
 // its own (a short read, say) leaves only errno.
 std::string DescribeFileFailure()
 {
     const int savedErrno = errno;
     const DWORD error = GetLastError();
-    return error != 0 ? DescribeOpenFailure(error) : std::strerror(savedErrno);
+    return error != 0 ? SystemText(error) : std::strerror(savedErrno);
 }
 
 std::string DriveNameForUser(BYTE drive) { return std::string(1, static_cast<char>('A' + drive)) + ":"; }

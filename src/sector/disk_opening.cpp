@@ -64,6 +64,14 @@ BYTE* OpenDiskForCommand(BYTE drive)
     return buffer;
 }
 
+bool CloseWrittenDisk()
+{
+    if (g_sectorDevice->Close(g_diskHandle))
+        return true;
+    std::fprintf(stderr, "Can't flush Real disk.\n");
+    return false;
+}
+
 void FreeBufferAndCloseDisk(BYTE* buffer)
 {
     std::free(buffer);

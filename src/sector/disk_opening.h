@@ -34,3 +34,8 @@ BYTE* OpenDiskForCommand(BYTE drive);
 // The release of a command that stops before its work is done: the sector
 // buffer, then the disk.
 void FreeBufferAndCloseDisk(BYTE* buffer);
+
+// Closes the disk that a command wrote. When what the system held of it
+// could not be written out, prints "Can't flush Real disk." and returns
+// false: the disk lacks what the command wrote.
+bool CloseWrittenDisk();

@@ -6,8 +6,10 @@
 
 bool ReopenDisk(BYTE drive)
 {
-    g_sectorDevice->Close(g_diskHandle);
-    return OpenDisk(drive);
+    if (CloseWrittenDisk())
+        return OpenDisk(drive);
+    g_diskHandle = nullptr;
+    return false;
 }
 
 bool SectorReadsBack(BYTE drive, DWORD sector, const BYTE* expected, BYTE* readBack)

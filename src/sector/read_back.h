@@ -5,8 +5,9 @@
 
 // Closes the disk, which writes out and drops what the system holds of it,
 // and opens it again with the opening sequence, so that what is read next
-// comes from the medium. Returns whether it opened; if not, the message and
-// the reason are printed and g_diskHandle is null.
+// comes from the medium. Returns whether it opened; if not (or when what was
+// written could not be written out), the message is printed and
+// g_diskHandle is null.
 bool ReopenDisk(BYTE drive);
 
 // Whether the sector, read from the disk into readBack (512 bytes), holds the

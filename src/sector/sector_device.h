@@ -13,8 +13,10 @@ public:
     virtual ~SectorDevice() = default;
     // Returns the disk handle, or null with the failed step's last-error value.
     virtual HANDLE Open(int drive, DWORD access) = 0;
-    // Releases what Open acquired; a null handle does nothing.
-    virtual void Close(HANDLE handle) = 0;
+    // Releases what Open acquired, after writing out what the system still
+    // holds of the disk; a null handle does nothing. Returns FALSE when that
+    // could not be written out, so that what was written is not on the disk.
+    virtual BOOL Close(HANDLE handle) = 0;
     virtual BOOL WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer) = 0;
     virtual BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) = 0;
 };

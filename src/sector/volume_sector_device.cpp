@@ -1,5 +1,7 @@
 #include "volume_sector_device.h"
 
+#include "floppy_only.h"
+
 namespace {
 
 // Closes the volume on every way out of Open that ends with an error.
@@ -23,12 +25,52 @@ private:
 
 LONG SectorOffset(DWORD sector) { return static_cast<LONG>(sector * kSectorSize); }
 
+// The media of floppy drives, 8", 5.25" and 3.5", of every density.
+bool IsFloppyMedia(MEDIA_TYPE media)
+{
+    switch (media) {
+    case F5_1Pt2_512: case F3_1Pt44_512: case F3_2Pt88_512: case F3_720_512: case F5_360_512: case F5_320_512:
+    case F5_320_1024: case F5_180_512: case F5_160_512: case F3_640_512: case F5_640_512: case F5_720_512:
+    case F3_1Pt2_512: case F3_1Pt23_1024: case F5_1Pt23_1024: case F8_256_128:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the system says the disk is, before anything is written to it.
+// Where the system cannot tell the media (as Wine for a drive backed by an
+// image file), the size decides, when the system gives one. Returns 0, or
+// the error value with the reason kept.
+DWORD RefuseAllButFloppies(HANDLE volume, int drive)
+{
+    DISK_GEOMETRY geometry;
+    GET_LENGTH_INFORMATION length;
+    LARGE_INTEGER size;
+    DWORD returned;
+    int64_t bytes = 0;
+    if (DeviceIoControl(volume, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
+                        nullptr)) {
+        if (!IsFloppyMedia(geometry.MediaType))
+            return RefuseAsNoFloppyDrive(static_cast<BYTE>(drive));
+        bytes = geometry.Cylinders.QuadPart * geometry.TracksPerCylinder * geometry.SectorsPerTrack
+            * geometry.BytesPerSector;
+    } else if (DeviceIoControl(volume, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length, &returned,
+                               nullptr)) {
+        bytes = length.Length.QuadPart;
+    } else if (GetFileSizeEx(volume, &size)) {
+        bytes = size.QuadPart;
+    }
+    return RefuseLargerThanAFloppy(static_cast<BYTE>(drive), bytes);
+}
+
 }  // namespace
 
 HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
 {
     DWORD error = 0;
     HANDLE held = nullptr;
+    KeepOpenFailure("");
     {
         CloseOnError guard(held, error);
         char name[16];
@@ -40,22 +82,29 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
         } else {
             held = volume;
             error = SendFsctl(held, FSCTL_LOCK_VOLUME);
+            if (error == 0)
+                error = RefuseAllButFloppies(held, drive);
         }
     }
     SetLastError(error);
     return held;
 }
 
-void VolumeSectorDevice::Close(HANDLE handle)
+BOOL VolumeSectorDevice::Close(HANDLE handle)
 {
     if (handle == nullptr)
-        return;
-    // Dismounted while still locked, so that the system reads the disk afresh
-    // once it is free again; each step runs whatever became of the one before.
+        return TRUE;
+    // What the system holds of the disk is written out first: a flush that
+    // fails means that the disk lacks what the command wrote. Then the
+    // volume is dismounted while still locked, so that the system reads the
+    // disk afresh once it is free again; each step runs whatever became of
+    // the one before.
+    const BOOL flushed = FlushFileBuffers(handle);
     DWORD returned;
     DeviceIoControl(handle, FSCTL_DISMOUNT_VOLUME, nullptr, 0, nullptr, 0, &returned, nullptr);
     DeviceIoControl(handle, FSCTL_UNLOCK_VOLUME, nullptr, 0, nullptr, 0, &returned, nullptr);
     CloseHandle(handle);
+    return flushed;
 }
 
 // A transfer that moves fewer than 512 bytes has failed: past the end of a

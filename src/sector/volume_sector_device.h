@@ -7,7 +7,7 @@
 class VolumeSectorDevice : public SectorDevice {
 public:
     HANDLE Open(int drive, DWORD access) override;
-    void Close(HANDLE handle) override;
+    BOOL Close(HANDLE handle) override;
     BOOL WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer) override;
     BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) override;
 

@@ -1,5 +1,7 @@
 #include "vwin32_sector_device.h"
 
+#include "floppy_only.h"
+
 #include <cstdint>
 
 namespace {
@@ -8,8 +10,13 @@ constexpr uint32_t kCarryFlag = 1;
 constexpr uint32_t kGenericIoctl = 0x440D;          // INT 21h function 440Dh
 constexpr uint32_t kLockLogicalVolume = 0x084A;     // CH = 08h disk category, CL = 4Ah
 constexpr uint32_t kUnlockLogicalVolume = 0x086A;   // CL = 6Ah
+constexpr uint32_t kGetDeviceParameters = 0x0860;   // CL = 60h
 constexpr uint32_t kLockLevelOne = 0x0100;          // BH = 1
 constexpr uint32_t kLockPermissions = 2;
+constexpr uint8_t kCurrentMedium = 1;               // the disk in the drive, not the drive's default
+// Windows numbers its disk errors as DOS numbers its critical errors, from
+// the write-protected disk (0) to the general failure (0Ch).
+constexpr uint32_t kLastDosDiskError = 0x0C;
 
 BOOL CallVwin32(HANDLE handle, DWORD code, DIOC_REGISTERS& registers)
 {
@@ -17,6 +24,10 @@ BOOL CallVwin32(HANDLE handle, DWORD code, DIOC_REGISTERS& registers)
     return DeviceIoControl(handle, code, &registers, sizeof registers, &registers, sizeof registers, &returned,
                            nullptr);
 }
+
+// The device belongs to 32-bit Windows, where an address fits a 32-bit
+// register; main never chooses it on a 64-bit host.
+uint32_t Address(const void* data) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)); }
 
 // Lock and unlock number the drives from 1 = A:. Their outcome is not looked
 // at: a transfer is tried whatever the lock did.
@@ -31,47 +42,76 @@ void SendVolumeLock(HANDLE handle, DIOC_REGISTERS& registers, int drive, uint32_
 }
 
 // One sector by INT 25h or INT 26h, which number the drives from 0 = A:. The
-// lock, the transfer and the unlock share one register block.
+// lock, the transfer and the unlock share one register block. A transfer
+// that failed leaves its error: DOS's code from AL, so that a
+// write-protected disk is told from a bad sector; a call that failed without
+// saying why is a general failure.
 BOOL TransferSector(HANDLE handle, DWORD code, int drive, DWORD sector, const BYTE* buffer)
 {
     DIOC_REGISTERS registers = {};
     SendVolumeLock(handle, registers, drive, kLockLogicalVolume);
     registers.reg_EAX = static_cast<uint32_t>(drive);
-    // The device belongs to 32-bit Windows, where an address fits this 32-bit
-    // register; main never chooses it on a 64-bit host.
-    registers.reg_EBX = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer));
+    registers.reg_EBX = Address(buffer);
     registers.reg_ECX = 1;
     registers.reg_EDX = sector;
     registers.reg_Flags = kCarryFlag;
-    bool succeeded;
-    if (CallVwin32(handle, code, registers))
-        succeeded = (registers.reg_Flags & kCarryFlag) == 0;
-    else
-        succeeded = GetLastError() == 0;
+    DWORD error = 0;
+    if (!CallVwin32(handle, code, registers)) {
+        error = GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE;
+    } else if ((registers.reg_Flags & kCarryFlag) != 0) {
+        const uint32_t dosError = registers.reg_EAX & 0xFF;
+        error = dosError <= kLastDosDiskError ? ERROR_WRITE_PROTECT + dosError : ERROR_GEN_FAILURE;
+    }
     SendVolumeLock(handle, registers, drive, kUnlockLogicalVolume);
-    return succeeded ? TRUE : FALSE;
+    SetLastError(error);
+    return error == 0 ? TRUE : FALSE;
+}
+
+// What DOS says the drive and its disk are, before anything is written.
+// Where DOS cannot tell, nothing is refused. Returns 0, or the error value
+// with the reason kept.
+DWORD RefuseAllButFloppies(HANDLE handle, int drive)
+{
+    DEVICEPARAMS parameters = {};
+    parameters.dpSpecFunc = kCurrentMedium;
+    DIOC_REGISTERS registers = {};
+    registers.reg_EAX = kGenericIoctl;
+    registers.reg_EBX = static_cast<uint32_t>(drive + 1);
+    registers.reg_ECX = kGetDeviceParameters;
+    registers.reg_EDX = Address(&parameters);
+    registers.reg_Flags = kCarryFlag;
+    if (!CallVwin32(handle, VWIN32_DIOC_DOS_IOCTL, registers) || (registers.reg_Flags & kCarryFlag) != 0)
+        return 0;
+    return RefuseByDeviceParameters(parameters, static_cast<BYTE>(drive));
 }
 
 }  // namespace
 
-HANDLE Vwin32SectorDevice::Open(int, DWORD)
+HANDLE Vwin32SectorDevice::Open(int drive, DWORD)
 {
     DWORD error = 0;
+    KeepOpenFailure("");
     char name[16];
     wsprintfA(name, "\\\\.\\vwin32");
     HANDLE result = CreateFileA(name, 0, 0, nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (result == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         result = nullptr;
+    } else if ((error = RefuseAllButFloppies(result, drive)) != 0) {
+        CloseHandle(result);
+        result = nullptr;
     }
     SetLastError(error);
     return result;
 }
 
-void Vwin32SectorDevice::Close(HANDLE handle)
+// This family gives the device no flush of one volume: Close has no failure
+// to report.
+BOOL Vwin32SectorDevice::Close(HANDLE handle)
 {
     if (handle != nullptr)
         CloseHandle(handle);
+    return TRUE;
 }
 
 BOOL Vwin32SectorDevice::WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer)
