@@ -69,6 +69,27 @@ TEST_F(DriveTest, AnOutputReplacesItsFileOnlyWhenComplete)
         EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
 }
 
+// A letter that names a disk larger than a floppy, as a hard disk or a USB
+// stick, is refused before anything is written: on Linux by its path and
+// size, on Windows by what the system says of the volume, or by its size.
+TEST_F(DriveTest, ADiskLargerThanAFloppyIsRefused)
+{
+    if (runner.family() == Family::Windows95)
+        GTEST_SKIP() << "Wine's DOS reports every drive as a 1.44 MB floppy drive (device type 7, 2880 sectors), "
+                        "whatever its image; the unit tests hold the 95 family's check";
+    const std::string image = Path("hard.img");
+    WriteFileBytes(image, Bytes(10 * 1024 * 1024, 0x5A));
+    runner.BackDrive('A', image);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    const std::string name = runner.underWine() ? "A:" : image + ":";
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"R", "game.dsk", "A:"}, {"B", "game.dsk", "A:"}}) {
+        const RunResult result = Run(command);
+        EXPECT_EQ(result.err, Start() + OpenFailure(name + " 10485760 bytes, too large for a floppy disk")) << command[0];
+        EXPECT_EQ(result.status, 2);
+    }
+    EXPECT_EQ(ReadFileBytes(image), Bytes(10 * 1024 * 1024, 0x5A));
+}
+
 // On Windows a device name is a disk, never an output file.
 TEST_F(DriveTest, DeviceNamesAreNotOutputs)
 {
