@@ -156,6 +156,15 @@ TEST_F(Vwin32DeviceTest, OpenOpensTheVwin32DeviceAndAsksDosWhatTheDriveIs)
     EXPECT_EQ(standIn.closes, 0);
 }
 
+// A drive that DOS does not know (carry, AX = 0Fh) does not open.
+TEST_F(Vwin32DeviceTest, ADriveThatDoesNotExistDoesNotOpen)
+{
+    standIn.answers = {{TRUE, 0, 1, 0x000F}};
+    EXPECT_EQ(device.Open(16, GENERIC_READ | GENERIC_WRITE), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(standIn.closes, 1);
+}
+
 // What DOS's device parameters let through: a floppy drive holding a disk
 // no larger than a floppy.
 TEST(DosDeviceParameters, RefuseAllButFloppies)
@@ -245,8 +254,9 @@ TEST_F(Vwin32DeviceTest, OutcomeOfATransfer)
             SetLastError(77);
             const BOOL result = read ? device.ReadSector(handle, 2, 9, buffer) : device.WriteSector(handle, 2, 9, buffer);
             EXPECT_EQ(result, c.error == 0 ? TRUE : FALSE) << c.name << (read ? " read" : " write");
-            if (c.error != 0)
+            if (c.error != 0) {
                 EXPECT_EQ(GetLastError(), c.error) << c.name << (read ? " read" : " write");
+            }
             ExpectTransfer(read ? VWIN32_DIOC_DOS_INT25 : VWIN32_DIOC_DOS_INT26, 2, 9, buffer);
         }
     }

@@ -14,6 +14,7 @@ constexpr uint32_t kGetDeviceParameters = 0x0860;   // CL = 60h
 constexpr uint32_t kLockLevelOne = 0x0100;          // BH = 1
 constexpr uint32_t kLockPermissions = 2;
 constexpr uint8_t kCurrentMedium = 1;               // the disk in the drive, not the drive's default
+constexpr uint32_t kInvalidDrive = 0x0F;            // DOS's error for a drive that does not exist
 // Windows numbers its disk errors as DOS numbers its critical errors, from
 // the write-protected disk (0) to the general failure (0Ch).
 constexpr uint32_t kLastDosDiskError = 0x0C;
@@ -67,9 +68,10 @@ BOOL TransferSector(HANDLE handle, DWORD code, int drive, DWORD sector, const BY
     return error == 0 ? TRUE : FALSE;
 }
 
-// What DOS says the drive and its disk are, before anything is written.
-// Where DOS cannot tell, nothing is refused. Returns 0, or the error value
-// with the reason kept.
+// What DOS says the drive and its disk are, before anything is written: a
+// drive that does not exist is refused, as on the NT family, so that no
+// command reads a disk that is not there. Where DOS cannot tell, nothing is
+// refused. Returns 0, or the error value with the reason kept.
 DWORD RefuseAllButFloppies(HANDLE handle, int drive)
 {
     DEVICEPARAMS parameters = {};
@@ -80,8 +82,10 @@ DWORD RefuseAllButFloppies(HANDLE handle, int drive)
     registers.reg_ECX = kGetDeviceParameters;
     registers.reg_EDX = Address(&parameters);
     registers.reg_Flags = kCarryFlag;
-    if (!CallVwin32(handle, VWIN32_DIOC_DOS_IOCTL, registers) || (registers.reg_Flags & kCarryFlag) != 0)
+    if (!CallVwin32(handle, VWIN32_DIOC_DOS_IOCTL, registers))
         return 0;
+    if ((registers.reg_Flags & kCarryFlag) != 0)
+        return (registers.reg_EAX & 0xFFFF) == kInvalidDrive ? ERROR_INVALID_DRIVE : 0;
     return RefuseByDeviceParameters(parameters, static_cast<BYTE>(drive));
 }
 

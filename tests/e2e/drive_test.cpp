@@ -204,19 +204,15 @@ TEST_F(DriveTest, ALetterWithNoDriveTouchesNoFile)
     WriteFileBytes(Path("old.dsk"), Bytes(1000, 9));
     const RunResult result = Run({"V", "Q:", "old.dsk"});
     EXPECT_EQ(result.status, 2);
-    if (runner.family() == Family::Nt) {
-        const std::string failure =
-            OpenFailure(runner.underWine() ? "File not found." : "Q: has no drive; VLDK_DRIVE_Q names one");
-        EXPECT_EQ(result.err, Start() + failure);
-        EXPECT_EQ(ReadFileBytes(Path("old.dsk")), Bytes(1000, 9));
-        EXPECT_EQ(Run({"S", "Q:", "new.bsc"}).err, Start() + failure);
-        EXPECT_EQ(Run({"M", "q", "new.dsk"}).err, Start() + MediaTypeLine(0) + failure);
-        EXPECT_FALSE(FileExists(Path("new.bsc")));
-        EXPECT_FALSE(FileExists(Path("new.dsk")));
-    } else {
-        EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(0, 1439));
-        EXPECT_EQ(ReadFileBytes(Path("old.dsk")), Bytes(737280, 0));
-    }
+    const std::string failure = OpenFailure(!runner.underWine()                   ? "Q: has no drive; VLDK_DRIVE_Q names one"
+                                            : runner.family() == Family::Windows95 ? "Invalid drive."
+                                                                                   : "File not found.");
+    EXPECT_EQ(result.err, Start() + failure);
+    EXPECT_EQ(ReadFileBytes(Path("old.dsk")), Bytes(1000, 9));
+    EXPECT_EQ(Run({"S", "Q:", "new.bsc"}).err, Start() + failure);
+    EXPECT_EQ(Run({"M", "q", "new.dsk"}).err, Start() + MediaTypeLine(0) + failure);
+    EXPECT_FALSE(FileExists(Path("new.bsc")));
+    EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
 
 // On the 95 family a read past the end of the disk reports success and
