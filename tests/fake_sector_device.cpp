@@ -54,6 +54,49 @@ BOOL FakeSectorDevice::WriteSector(HANDLE used, int drive, DWORD sector, const B
     return TRUE;
 }
 
+// A track call fails whole when any of its sectors fails, as a drive's
+// command does; a write has written the sectors before that one.
+BOOL FakeSectorDevice::WriteSectors(HANDLE used, int drive, DWORD first, DWORD count, const BYTE* buffer)
+{
+    calls.push_back("Write " + std::to_string(first) + "+" + std::to_string(count));
+    transferDrives.insert(drive);
+    if (failTrackCalls && count > 1)
+        return Fail(ERROR_SECTOR_NOT_FOUND);
+    if (writeProtected)
+        return Fail(writeRefusal);
+    for (DWORD i = 0; i < count; ++i) {
+        const DWORD sector = first + i;
+        if (used != handle() || unwritable.count(sector) != 0 || (sector + 1) * 512 > disk.size())
+            return Fail(ERROR_SECTOR_NOT_FOUND);
+        if (droppedWrites.count(sector) == 0)
+            std::memcpy(disk.data() + sector * 512, buffer + i * 512, 512);
+        if (corruptedWrites.count(sector) != 0)
+            disk[sector * 512 + 100] ^= 0x01;
+    }
+    return TRUE;
+}
+
+BOOL FakeSectorDevice::ReadSectors(HANDLE used, int drive, DWORD first, DWORD count, BYTE* buffer)
+{
+    calls.push_back("Read " + std::to_string(first) + "+" + std::to_string(count));
+    transferDrives.insert(drive);
+    if (failTrackCalls && count > 1) {
+        std::memset(buffer, 0xEE, count * 512);
+        return Fail(ERROR_CRC);
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        const DWORD sector = first + i;
+        if (silentPastEnd && (sector + 1) * 512 > disk.size())
+            continue;
+        if (used != handle() || unreadable.count(sector) != 0 || (sector + 1) * 512 > disk.size()) {
+            std::memset(buffer, 0xEE, count * 512);
+            return Fail(ERROR_CRC);
+        }
+        std::memcpy(buffer + i * 512, disk.data() + sector * 512, 512);
+    }
+    return TRUE;
+}
+
 // A failed read leaves bytes of its own in the buffer, as a real drive may.
 BOOL FakeSectorDevice::ReadSector(HANDLE used, int drive, DWORD sector, BYTE* buffer)
 {

@@ -19,6 +19,8 @@ public:
     BOOL Close(HANDLE handle) override;
     BOOL WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer) override;
     BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) override;
+    BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) override;
+    BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
 
     Bytes disk;
     bool failOpen = false;
@@ -27,6 +29,9 @@ public:
     DWORD writeRefusal = ERROR_WRITE_PROTECT;
     bool silentPastEnd = false;   // a read past the end succeeds and fills nothing
     bool failFlush = false;       // Close reports that what was written is not out
+    // Every call of more than one sector fails, as one that moves a short
+    // count does, whatever the sectors it names.
+    bool failTrackCalls = false;
     std::set<DWORD> unreadable;
     std::set<DWORD> unwritable;
     // Writes of these sectors report success, and the disk keeps nothing of
@@ -40,7 +45,7 @@ public:
     int openedDrive = -1;
     DWORD openedAccess = 0;
     std::set<int> transferDrives;
-    std::vector<std::string> calls;  // "Open", "Close", "Read 5", "Write 0"
+    std::vector<std::string> calls;  // "Open", "Close", "Read 5", "Write 0", "Read 9+9"
 
     HANDLE handle() const { return reinterpret_cast<HANDLE>(0x5EC7); }
 };

@@ -175,6 +175,27 @@ TEST_F(PosixLayerTest, SectorsLieAtTheirOffsets)
     EXPECT_EQ(SectorOf(disk, 0), SectorPattern(0));
 }
 
+// A track side moves in one transfer, at its place; one that reaches past
+// the end of a smaller disk moves less than asked, and fails.
+TEST_F(PosixLayerTest, ATrackSideMovesWhole)
+{
+    WriteFileBytes(image, DiskPattern(640));
+    HANDLE handle = device.Open(0, GENERIC_READ | GENERIC_WRITE);
+    ASSERT_NE(handle, nullptr);
+    const Bytes track = DiskPattern(9, 60);
+    EXPECT_TRUE(device.WriteSectors(handle, 0, 18, 9, track.data()));
+    Bytes read(9 * 512);
+    EXPECT_TRUE(device.ReadSectors(handle, 0, 18, 9, read.data()));
+    EXPECT_EQ(read, track);
+    EXPECT_FALSE(device.ReadSectors(handle, 0, 639, 9, read.data()));
+    EXPECT_FALSE(device.WriteSectors(handle, 0, 639, 9, track.data()));
+    device.Close(handle);
+    const Bytes disk = ReadFileBytes(image);
+    ASSERT_EQ(disk.size(), 640u * 512);
+    EXPECT_EQ(Bytes(disk.begin() + 18 * 512, disk.begin() + 27 * 512), track);
+    EXPECT_EQ(SectorOf(disk, 639), SectorPattern(639)) << "a write past the end changes nothing";
+}
+
 // Past the end of a smaller disk nothing moves, and that is a failure.
 TEST_F(PosixLayerTest, TransfersPastTheEndOfTheDiskFail)
 {

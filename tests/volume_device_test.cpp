@@ -130,14 +130,31 @@ TEST_F(VolumeDeviceTest, SectorsAreMovedAtSectorTimes512WhateverTheDriveIndex)
                                       "SetFilePointer volume 736768 - 0", "WriteFile volume 512"}));
 }
 
-// The system reports success past the end of a smaller disk with nothing moved.
-TEST_F(VolumeDeviceTest, ATransferOfFewerThan512BytesFails)
+// A track side is one seek and one transfer of its 4,608 bytes.
+TEST_F(VolumeDeviceTest, ATrackSideIsOneSeekAndOneTransfer)
 {
-    BYTE buffer[512] = {};
+    BYTE buffer[9 * 512] = {};
+    g_fakeApi.bytesMoved = 9 * 512;
+    EXPECT_TRUE(device.ReadSectors(kFakeVolume, 0, 9, 9, buffer));
+    EXPECT_TRUE(device.WriteSectors(kFakeVolume, 0, 1431, 9, buffer));
+    EXPECT_EQ(g_fakeApi.calls, (Calls{"SetFilePointer volume 4608 - 0", "ReadFile volume 4608",
+                                      "SetFilePointer volume 732672 - 0", "WriteFile volume 4608"}));
+}
+
+// The system reports success past the end of a smaller disk with nothing
+// moved, or with less than asked for.
+TEST_F(VolumeDeviceTest, ATransferThatMovesLessThanAskedFails)
+{
+    BYTE buffer[9 * 512] = {};
     for (DWORD moved : {0u, 511u}) {
         g_fakeApi.bytesMoved = moved;
         EXPECT_FALSE(device.ReadSector(kFakeVolume, 0, 640, buffer)) << moved;
         EXPECT_FALSE(device.WriteSector(kFakeVolume, 0, 640, buffer)) << moved;
+    }
+    for (DWORD moved : {512u, 8u * 512}) {
+        g_fakeApi.bytesMoved = moved;
+        EXPECT_FALSE(device.ReadSectors(kFakeVolume, 0, 639, 9, buffer)) << moved;
+        EXPECT_FALSE(device.WriteSectors(kFakeVolume, 0, 639, 9, buffer)) << moved;
     }
 }
 

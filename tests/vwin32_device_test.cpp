@@ -90,7 +90,7 @@ protected:
 
     // The three calls of one transfer, checked against the registers of
     // the lock, the transfer and the unlock.
-    void ExpectTransfer(DWORD code, int drive, DWORD sector, const BYTE* buffer)
+    void ExpectTransfer(DWORD code, int drive, DWORD sector, const BYTE* buffer, DWORD count = 1)
     {
         ASSERT_EQ(standIn.calls.size(), 3u);
         const Call& lock = standIn.calls[0];
@@ -117,7 +117,7 @@ protected:
         EXPECT_EQ(transfer.code, code);
         EXPECT_EQ(transfer.in.reg_EAX, static_cast<uint32_t>(drive));
         EXPECT_EQ(transfer.in.reg_EBX, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer)));
-        EXPECT_EQ(transfer.in.reg_ECX, 1u);
+        EXPECT_EQ(transfer.in.reg_ECX, count);
         EXPECT_EQ(transfer.in.reg_EDX, sector);
     }
 
@@ -224,6 +224,19 @@ TEST_F(Vwin32DeviceTest, WriteSectorLocksWritesWithInt26AndUnlocks)
     ExpectTransfer(VWIN32_DIOC_DOS_INT26, 1, 1439, buffer);
 }
 
+// A track side is one lock, one INT 25h or INT 26h of 9 sectors, one unlock.
+TEST_F(Vwin32DeviceTest, ATrackSideIsOneTransferUnderOneLock)
+{
+    HANDLE handle = device.Open(0, 0);
+    BYTE track[9 * 512] = {};
+    standIn.calls.clear();
+    EXPECT_TRUE(device.ReadSectors(handle, 0, 9, 9, track));
+    ExpectTransfer(VWIN32_DIOC_DOS_INT25, 0, 9, track, 9);
+    standIn.calls.clear();
+    EXPECT_TRUE(device.WriteSectors(handle, 1, 1431, 9, track));
+    ExpectTransfer(VWIN32_DIOC_DOS_INT26, 1, 1431, track, 9);
+}
+
 // How the transfer's answer decides the outcome and the error it leaves:
 // DOS's code in AL after the carry, 0 being a write-protected disk. The
 // lock's answer never counts, and the unlock follows every transfer.
@@ -269,13 +282,16 @@ TEST_F(Vwin32DeviceTest, RStopsAtAWriteProtectedDisk)
     TempDir dir;
     WriteFileBytes(dir / "game.dsk", DiskPattern(1440, 2));
     g_sectorDevice = &device;
-    standIn.answers = {{TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 1, 0x0300}};  // parameters, lock, INT 26h
+    // The parameters; then the track side, refused; then sector 0 alone, refused.
+    standIn.answers = {{TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 1, 0x0300}, {TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 1, 0x0300}};
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(CopyImageToDisk((dir / "game.dsk").c_str(), "A:", false));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
     g_sectorDevice = nullptr;
-    EXPECT_EQ(standIn.calls.size(), 4u) << "device parameters, then one transfer: lock, INT 26h, unlock";
+    ASSERT_EQ(standIn.calls.size(), 7u) << "device parameters, the track and sector 0: each lock, INT 26h, unlock";
+    EXPECT_EQ(standIn.calls[2].in.reg_ECX, 9u);
+    EXPECT_EQ(standIn.calls[5].in.reg_ECX, 1u);
 }
 
 class DeviceChoiceTest : public ::testing::Test {

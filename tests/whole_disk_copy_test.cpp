@@ -121,7 +121,7 @@ TEST_P(CopyImageToDiskSizes, WritesTheWholeSectorsTheFileHolds)
     }
     EXPECT_EQ(std::count_if(device.calls.begin(), device.calls.end(),
                             [](const std::string& call) { return call.rfind("Write", 0) == 0; }),
-              c.sectorsWritten);
+              c.sectorsWritten / 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CopyImageToDiskSizes,
@@ -157,7 +157,7 @@ TEST_F(WholeDiskCopyTest, RStopsAtTheFirstSectorOfADiskThatRefusesWriting)
         device.calls.clear();
         EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
         EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 0\n" + line);
-        EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close"}));
+        EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0+9", "Write 0", "Close"}));
     }
 }
 
@@ -179,12 +179,13 @@ TEST_F(WholeDiskCopyTest, RWithVerifyReadsEverySectorBackFromTheDiskOpenedAgain)
     WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
     EXPECT_TRUE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "b", true); }));
     EXPECT_EQ(printed, std::string(kRProgress) + kVerifyProgress);
+    // A track side of 9 sectors a call, 160 calls a disk.
     std::vector<std::string> calls{"Open"};
-    for (int sector = 0; sector < 1440; ++sector)
-        calls.push_back("Write " + std::to_string(sector));
+    for (int first = 0; first < 1440; first += 9)
+        calls.push_back("Write " + std::to_string(first) + "+9");
     calls.insert(calls.end(), {"Close", "Open"});
-    for (int sector = 0; sector < 1440; ++sector)
-        calls.push_back("Read " + std::to_string(sector));
+    for (int first = 0; first < 1440; first += 9)
+        calls.push_back("Read " + std::to_string(first) + "+9");
     calls.push_back("Close");
     EXPECT_EQ(device.calls, calls);
     EXPECT_EQ(device.openedDrive, 1);

@@ -10,12 +10,83 @@
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr long kWholeDiskBytes = kWholeDiskSectors * static_cast<long>(kSectorSize);
+
+// The sectors of the track side that begins at first; the last is shorter
+// on a disk whose sectors do not fill it.
+DWORD SectorsOfTrack(int first)
+{
+    return static_cast<DWORD>(std::min<int>(kTrackSectors, kWholeDiskSectors - first));
+}
+
+// Reads a track side into the buffer with one call to the device. When that
+// call fails, each of its sectors is read alone, so that every sector that
+// cannot be read is reported and stored as zeros, and every other is kept,
+// as if the disk were read sector by sector. Returns whether all were read.
+bool ReadTrack(BYTE drive, int first, DWORD count, BYTE* buffer)
+{
+    // What the device reports as read without filling it stays zeros.
+    std::memset(buffer, 0, count * kSectorSize);
+    if (g_sectorDevice->ReadSectors(g_diskHandle, drive, first, count, buffer))
+        return true;
+    bool allRead = true;
+    for (DWORD i = 0; i < count; ++i) {
+        BYTE* sector = buffer + i * kSectorSize;
+        ShowProgressLine(first + static_cast<int>(i));
+        std::memset(sector, 0, kSectorSize);
+        if (!g_sectorDevice->ReadSector(g_diskHandle, drive, first + i, sector)) {
+            PrintMessage("Can't read Real disk sector %d\n", first + static_cast<int>(i));
+            std::memset(sector, 0, kSectorSize);
+            allRead = false;
+        }
+    }
+    return allRead;
+}
+
+// Writes a track side from the buffer with one call to the device; when that
+// fails, each of its sectors alone, reporting each that cannot be written.
+// Stops at a sector that tells that no sector can be written (a
+// write-protected disk), with its line, and then sets refused.
+bool WriteTrack(BYTE drive, int first, DWORD count, const BYTE* buffer, bool& refused)
+{
+    if (g_sectorDevice->WriteSectors(g_diskHandle, drive, first, count, buffer))
+        return true;
+    bool allWritten = true;
+    for (DWORD i = 0; i < count && !refused; ++i) {
+        ShowProgressLine(first + static_cast<int>(i));
+        if (!g_sectorDevice->WriteSector(g_diskHandle, drive, first + i, buffer + i * kSectorSize)) {
+            const DWORD error = GetLastError();
+            PrintMessage("Can't write Real disk sector %d\n", first + static_cast<int>(i));
+            allWritten = false;
+            refused = ReportWriteRefusal(error);
+        }
+    }
+    return allWritten;
+}
+
+// Reads a track side back and compares it with the sectors expected, of
+// which the file gave available; when they differ, each sector alone, so
+// that each that does not read back is reported.
+bool VerifyTrack(BYTE drive, int first, DWORD count, DWORD available, const BYTE* expected, BYTE* readBack)
+{
+    if (available == count && SectorsReadBack(drive, first, count, expected, readBack))
+        return true;
+    bool allVerified = true;
+    for (DWORD i = 0; i < count; ++i) {
+        ShowProgressLine(first + static_cast<int>(i));
+        if (i >= available || !SectorReadsBack(drive, first + i, expected + i * kSectorSize, readBack)) {
+            PrintMessage("Can't verify Real disk sector %d\n", first + static_cast<int>(i));
+            allVerified = false;
+        }
+    }
+    return allVerified;
+}
 
 // Reads every sector back from the medium and compares it with the file's,
 // from the start of the file. Leaves the disk open, or its handle null when
@@ -27,20 +98,18 @@ bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
     std::fprintf(stderr, "Verifying Real disk against virtual disk file...\n");
     std::rewind(file);
     BYTE* const expected = buffer;
-    BYTE* const readBack = buffer + kSectorSize;
+    BYTE* const readBack = buffer + kTrackSectors * kSectorSize;
     bool allVerified = true;
     StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
-    for (int sector = 0; sector < kWholeDiskSectors; ++sector) {
-        if (StopRequested(sector)) {
+    for (int first = 0; first < kWholeDiskSectors; first += kTrackSectors) {
+        if (StopRequested(first)) {
             ReportDiskHolds(kWholeDiskSectors, kWholeDiskSectors);
             return false;
         }
-        ShowProgressLine(sector);
-        if (std::fread(expected, kSectorSize, 1, file) != 1
-            || !SectorReadsBack(drive, sector, expected, readBack)) {
-            PrintMessage("Can't verify Real disk sector %d\n", sector);
-            allVerified = false;
-        }
+        ShowProgressLine(first);
+        const DWORD count = SectorsOfTrack(first);
+        const DWORD available = static_cast<DWORD>(std::fread(expected, kSectorSize, count, file));
+        allVerified = VerifyTrack(drive, first, count, available, expected, readBack) && allVerified;
     }
     ShowProgressLine(kWholeDiskSectors);
     EraseProgressLine();
@@ -81,22 +150,16 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
     StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
     // A file that takes no more sectors (a full disk) ends the copy: the
     // rest of the disk would be read for nothing.
-    for (int sector = 0; sector < kWholeDiskSectors && complete; ++sector) {
-        if (StopRequested(sector)) {
+    for (int first = 0; first < kWholeDiskSectors && complete; first += kTrackSectors) {
+        if (StopRequested(first)) {
             complete = false;
             break;
         }
-        ShowProgressLine(sector);
-        // A sector that could not be read is stored as zeros, never as the
-        // bytes of another sector, also when the device reports a read as
-        // done without filling the buffer; it keeps its place in the file.
-        std::memset(buffer, 0, kSectorSize);
-        if (!g_sectorDevice->ReadSector(g_diskHandle, drive, sector, buffer)) {
-            PrintMessage("Can't read Real disk sector %d\n", sector);
-            std::memset(buffer, 0, kSectorSize);
-            allRead = false;
-        }
-        complete = file.WriteSector(buffer);
+        ShowProgressLine(first);
+        const DWORD count = SectorsOfTrack(first);
+        allRead = ReadTrack(drive, first, count, buffer) && allRead;
+        for (DWORD i = 0; i < count && complete; ++i)
+            complete = file.WriteSector(buffer + i * kSectorSize);
     }
     if (complete)
         ShowProgressLine(kWholeDiskSectors);
@@ -132,24 +195,19 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
     bool interrupted = false;
     int written = 0;
     StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
-    for (; written < kWholeDiskSectors && !refused; ++written) {
+    for (; written < kWholeDiskSectors && !refused; written += kTrackSectors) {
         if ((interrupted = StopRequested(written)))
             break;
         ShowProgressLine(written);
-        if (std::fread(buffer, kSectorSize, 1, file) != 1) {
+        const DWORD count = SectorsOfTrack(written);
+        if (std::fread(buffer, kSectorSize, count, file) != count) {
             PrintMessage("Can't read Virtual disk file.\n");
             PrintReadFailure(fileName, file);
             std::fclose(file);
             FreeBufferAndCloseDisk(buffer);
             return false;
         }
-        if (!g_sectorDevice->WriteSector(g_diskHandle, drive, written, buffer)) {
-            const DWORD error = GetLastError();
-            PrintMessage("Can't write Real disk sector %d\n", written);
-            allWritten = false;
-            // No other sector of a write-protected disk can be written either.
-            refused = ReportWriteRefusal(error);
-        }
+        allWritten = WriteTrack(drive, written, count, buffer, refused) && allWritten;
     }
     if (interrupted)
         ReportDiskHolds(written, kWholeDiskSectors);

@@ -9,8 +9,10 @@
 
 #include <sys/types.h>
 
-// One page: O_DIRECT transfers need memory aligned to the device's blocks.
-constexpr size_t kBounceSize = 4096;
+// Two pages, aligned to the first: a track side of 4,608 bytes in one
+// O_DIRECT transfer, which needs memory aligned to the device's blocks.
+constexpr size_t kBounceAlignment = 4096;
+constexpr size_t kBounceSize = 2 * kBounceAlignment;
 
 struct DriveHandle {
     std::string path;

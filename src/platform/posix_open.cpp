@@ -77,7 +77,7 @@ HANDLE OpenPath(const std::string& path, DWORD access, bool isDrive)
         if (statusFlags < 0 || fcntl(drive->fd, F_SETFL, statusFlags | O_DIRECT) != 0)
             return AbandonOpenWithErrno(drive, errno);
     }
-    if (posix_memalign(&drive->bounce, kBounceSize, kBounceSize) != 0) {
+    if (posix_memalign(&drive->bounce, kBounceAlignment, kBounceSize) != 0) {
         drive->bounce = nullptr;
         return AbandonOpenWithErrno(drive, ENOMEM);
     }

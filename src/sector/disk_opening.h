@@ -4,7 +4,8 @@
 
 #include "sector_device.h"
 
-constexpr size_t kSectorBufferSize = 4096;
+// Two track sides: the sectors moved, and as many read back to compare.
+constexpr size_t kSectorBufferSize = 2 * kTrackSectors * kSectorSize;
 
 // What DriveIndexFromParameter gives a parameter that names no drive.
 constexpr BYTE kNotADrive = 0xFF;

@@ -14,3 +14,6 @@ bool ReopenDisk(BYTE drive);
 // expected bytes. A read that reports success and moves nothing never
 // matches: readBack first holds the complement of every expected byte.
 bool SectorReadsBack(BYTE drive, DWORD sector, const BYTE* expected, BYTE* readBack);
+
+// The same for count sectors from first on, read in one call.
+bool SectorsReadBack(BYTE drive, DWORD first, DWORD count, const BYTE* expected, BYTE* readBack);

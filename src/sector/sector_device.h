@@ -1,5 +1,6 @@
 // The one seam between the commands and the disk: open a floppy drive,
-// move single 512-byte sectors by number, close it again.
+// move 512-byte sectors by number, one or a track side of them at a time,
+// close it again.
 #pragma once
 
 #include "../platform/windows_api.h"
@@ -7,6 +8,8 @@
 #include <cstddef>
 
 constexpr DWORD kSectorSize = 512;
+// A track side of a 720 KB disk: the most sectors one device call moves.
+constexpr DWORD kTrackSectors = 9;
 
 class SectorDevice {
 public:
@@ -19,6 +22,12 @@ public:
     virtual BOOL Close(HANDLE handle) = 0;
     virtual BOOL WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer) = 0;
     virtual BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) = 0;
+    // Move count sectors from first on (count at most kTrackSectors) in one
+    // call to the system: a drive passes a whole track under its head in one
+    // turn. A call that moves fewer than all of them has failed; which of
+    // them failed only single sectors tell.
+    virtual BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) = 0;
+    virtual BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) = 0;
 };
 
 extern SectorDevice* g_sectorDevice;

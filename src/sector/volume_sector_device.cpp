@@ -107,20 +107,30 @@ BOOL VolumeSectorDevice::Close(HANDLE handle)
     return flushed;
 }
 
-// A transfer that moves fewer than 512 bytes has failed: past the end of a
-// smaller disk the system reports success with nothing moved.
-BOOL VolumeSectorDevice::WriteSector(HANDLE handle, int, DWORD sector, const BYTE* buffer)
+BOOL VolumeSectorDevice::WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer)
 {
-    SetFilePointer(handle, SectorOffset(sector), nullptr, FILE_BEGIN);
-    DWORD moved = 0;
-    return WriteFile(handle, buffer, kSectorSize, &moved, nullptr) && moved == kSectorSize;
+    return WriteSectors(handle, drive, sector, 1, buffer);
 }
 
-BOOL VolumeSectorDevice::ReadSector(HANDLE handle, int, DWORD sector, BYTE* buffer)
+BOOL VolumeSectorDevice::ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer)
 {
-    SetFilePointer(handle, SectorOffset(sector), nullptr, FILE_BEGIN);
+    return ReadSectors(handle, drive, sector, 1, buffer);
+}
+
+// A transfer that moves fewer bytes than asked has failed: past the end of a
+// smaller disk the system reports success with nothing moved.
+BOOL VolumeSectorDevice::WriteSectors(HANDLE handle, int, DWORD first, DWORD count, const BYTE* buffer)
+{
+    SetFilePointer(handle, SectorOffset(first), nullptr, FILE_BEGIN);
     DWORD moved = 0;
-    return ReadFile(handle, buffer, kSectorSize, &moved, nullptr) && moved == kSectorSize;
+    return WriteFile(handle, buffer, count * kSectorSize, &moved, nullptr) && moved == count * kSectorSize;
+}
+
+BOOL VolumeSectorDevice::ReadSectors(HANDLE handle, int, DWORD first, DWORD count, BYTE* buffer)
+{
+    SetFilePointer(handle, SectorOffset(first), nullptr, FILE_BEGIN);
+    DWORD moved = 0;
+    return ReadFile(handle, buffer, count * kSectorSize, &moved, nullptr) && moved == count * kSectorSize;
 }
 
 DWORD VolumeSectorDevice::SendFsctl(HANDLE handle, DWORD code)

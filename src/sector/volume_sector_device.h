@@ -10,6 +10,8 @@ public:
     BOOL Close(HANDLE handle) override;
     BOOL WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer) override;
     BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) override;
+    BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) override;
+    BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
 
     // Sends a volume control code without buffers: 0, or the last-error value.
     DWORD SendFsctl(HANDLE handle, DWORD code);

@@ -42,19 +42,20 @@ void SendVolumeLock(HANDLE handle, DIOC_REGISTERS& registers, int drive, uint32_
     CallVwin32(handle, VWIN32_DIOC_DOS_IOCTL, registers);
 }
 
-// One sector by INT 25h or INT 26h, which number the drives from 0 = A:. The
-// lock, the transfer and the unlock share one register block. A transfer
+// Sectors by INT 25h or INT 26h, which number the drives from 0 = A:, all in
+// one call under one lock. The lock, the transfer and the unlock share one
+// register block. A transfer
 // that failed leaves its error: DOS's code from AL, so that a
 // write-protected disk is told from a bad sector; a call that failed without
 // saying why is a general failure.
-BOOL TransferSector(HANDLE handle, DWORD code, int drive, DWORD sector, const BYTE* buffer)
+BOOL TransferSectors(HANDLE handle, DWORD code, int drive, DWORD first, DWORD count, const BYTE* buffer)
 {
     DIOC_REGISTERS registers = {};
     SendVolumeLock(handle, registers, drive, kLockLogicalVolume);
     registers.reg_EAX = static_cast<uint32_t>(drive);
     registers.reg_EBX = Address(buffer);
-    registers.reg_ECX = 1;
-    registers.reg_EDX = sector;
+    registers.reg_ECX = count;
+    registers.reg_EDX = first;
     registers.reg_Flags = kCarryFlag;
     DWORD error = 0;
     if (!CallVwin32(handle, code, registers)) {
@@ -120,10 +121,20 @@ BOOL Vwin32SectorDevice::Close(HANDLE handle)
 
 BOOL Vwin32SectorDevice::WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer)
 {
-    return TransferSector(handle, VWIN32_DIOC_DOS_INT26, drive, sector, buffer);
+    return TransferSectors(handle, VWIN32_DIOC_DOS_INT26, drive, sector, 1, buffer);
 }
 
 BOOL Vwin32SectorDevice::ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer)
 {
-    return TransferSector(handle, VWIN32_DIOC_DOS_INT25, drive, sector, buffer);
+    return TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, sector, 1, buffer);
+}
+
+BOOL Vwin32SectorDevice::WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer)
+{
+    return TransferSectors(handle, VWIN32_DIOC_DOS_INT26, drive, first, count, buffer);
+}
+
+BOOL Vwin32SectorDevice::ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer)
+{
+    return TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, first, count, buffer);
 }

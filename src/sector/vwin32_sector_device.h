@@ -11,4 +11,6 @@ public:
     BOOL Close(HANDLE handle) override;
     BOOL WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer) override;
     BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) override;
+    BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) override;
+    BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
 };

@@ -219,7 +219,7 @@ protected:
             return;
         runner.UseSlowDrive(true);
         runner.UseTerminal(true);
-        runner.InterruptWhenDrawn("ector 400 of 1440");
+        runner.InterruptWhenDrawn("ector 396 of 1440");
     }
 
     // Runs the command, checks what stays on the screen and returns the
@@ -238,7 +238,8 @@ protected:
         }
         const int sector = std::stoi(screen.substr(at + marker.size(), end - at - marker.size()));
         EXPECT_EQ(screen.substr(at, end + 2 - at), marker + std::to_string(sector) + ".\n");
-        EXPECT_GE(sector, 400);
+        EXPECT_GE(sector, 396);
+        EXPECT_EQ(sector % 9, 0) << "a command stops between two track sides";
         EXPECT_LT(sector, 1440);
         EXPECT_EQ(screen.substr(0, at), Start() + progress);
         lastLines = screen.substr(end + 2);
