@@ -70,8 +70,10 @@ TEST(OpeningSequence, AFailedOpenLeavesANullHandleAndNoBuffer)
     EXPECT_EQ(device.closes, 0);
 }
 
-TEST(OpeningSequence, GivesAZeroFilledBufferOf4096Bytes)
+// Room for a track side moved and one read back to compare: 9,216 bytes.
+TEST(OpeningSequence, GivesAZeroFilledBufferOfTwoTrackSides)
 {
+    EXPECT_EQ(kSectorBufferSize, 2u * 9 * 512);
     FakeSectorDevice device;
     InstalledDevice installed(device);
     BYTE* buffer = OpenDiskForCommand(0);
