@@ -185,9 +185,16 @@ TEST_F(DriveTest, TheLetterOfTheDriveCountsInEitherCase)
         const char* drive;
         uint32_t seed;
     };
-    std::vector<Case> cases = {{"a:", 1}, {"B", 2}, {"b:\\", 2}, {"y", 3}, {"Y:", 3}};
+    std::vector<Case> cases = {{"a:", 1}, {"B", 2}, {"b:\\", 2}};
     if (runner.underWine())
         cases.push_back({"Apple", 1});
+    // Wine's DOS calls only A: and B: floppy drives, and Y: a fixed disk.
+    if (runner.family() == Family::Windows95) {
+        const RunResult result = Run({"S", "y", "boot.bsc"});
+        EXPECT_EQ(result.err, Start() + OpenFailure("Y: is not a floppy drive"));
+    } else {
+        cases.insert(cases.end(), {{"y", 3}, {"Y:", 3}});
+    }
     for (const auto& c : cases) {
         const RunResult result = Run({"S", c.drive, "boot.bsc"});
         EXPECT_EQ(result.status, 0) << c.drive;
