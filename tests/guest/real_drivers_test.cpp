@@ -196,13 +196,22 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     GuestBoot guest;
     guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 fake_rw=1";
     guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}, {"data/boot.bsc", SectorPattern(0, 7)}};
-    guest.steps =
-        "wait_for /dev/sda\n"
+    // The commands that reach the disk, as its stat file counts them: a track
+    // side a command, 160 for a disk, and R's flush.
+    const char count[] = "sh -c 'read r x x x w x < /sys/block/sda/stat; veldisk $0 $1 $2 2>/dev/null;"
+                         " read r2 x x x w2 x < /sys/block/sda/stat; echo $((r2 - r)) $((w2 - w)) >&2'";
+    guest.steps = std::string("wait_for /dev/sda\n") +
         "step r veldisk R /data/game.dsk /dev/sda\n"
         "step r-verify veldisk R /data/game.dsk /dev/sda /V\n"
-        "step b-verify veldisk B /data/boot.bsc /dev/sda /V\n";
+        "step b-verify veldisk B /data/boot.bsc /dev/sda /V\n"
+        "step v-commands " + count + " V /dev/sda v.dsk\n"
+        "step r-commands " + count + " R /data/game.dsk /dev/sda\n";
     const GuestRun run = Boot(guest, DiskPattern(1440, 1));
 
+    ExpectStep(run, "v-commands", 0, "160 0\n");
+    const auto written = run.steps.find("r-commands");
+    ASSERT_NE(written, run.steps.end());
+    EXPECT_TRUE(written->second.err == "0 160\n" || written->second.err == "0 161\n") << written->second.err;
     ExpectStep(run, "r", 0, Start() + kRProgress);
     ExpectStep(run, "r-verify", 2,
                Start() + kRProgress + kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439));
