@@ -47,9 +47,12 @@ OutputFile::~OutputFile()
 
 std::string OutputFile::NameToWrite()
 {
+    // A folder, or a file that may not be written, is not replaced either:
+    // opening it to write fails with the reason.
     const DWORD attributes = GetFileAttributesA(name_.c_str());
-    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (folder || KindOfOutput(name_.c_str()) == OutputKind::Stream)
+    const bool refused = attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
+    if (refused || KindOfOutput(name_.c_str()) == OutputKind::Stream)
         return name_;
     name_ = ReplacedFileName(name_.c_str());
     std::vector<char> temporary(MAX_PATH + 1);

@@ -36,9 +36,10 @@ public:
     bool Commit();
 
 private:
-    // The name to open the stream with: the output's own for a stream or a
-    // folder (which then fails to open), a new temporary file beside the file
-    // it replaces otherwise; empty when none could be made.
+    // The name to open the stream with: the output's own for a stream, or
+    // for a folder or a read-only file (which then fail to open), a new
+    // temporary file beside the file it replaces otherwise; empty when none
+    // could be made.
     std::string NameToWrite();
     void ReportWriteFailure();
     void Close();

@@ -7,17 +7,22 @@
 #include <climits>
 #include <cstdlib>
 
+#include <unistd.h>
+
 DWORD AttributesOf(const struct stat& status)
 {
     return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
+// A file that this user may not write is read-only to this user, as Windows
+// marks a file that nobody may write.
 DWORD GetFileAttributesA(LPCSTR name)
 {
     struct stat status;
     if (stat(name, &status) != 0)
         return Fail(ErrorFromErrno(errno), INVALID_FILE_ATTRIBUTES);
-    return AttributesOf(status);
+    const DWORD readOnly = access(name, W_OK) != 0 ? FILE_ATTRIBUTE_READONLY : 0;
+    return AttributesOf(status) | readOnly;
 }
 
 // A block device is a disk, mounted or not, of any size. A character device

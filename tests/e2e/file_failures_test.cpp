@@ -30,6 +30,8 @@ TEST_F(FileFailureTest, EachSaysWhichFileAndWhy)
     WriteFileBytes(Path("tiny.bsc"), Bytes(100, 1));
     WriteFileBytes(Path("locked.bsc"), Bytes(512, 2));
     ASSERT_EQ(chmod(Path("locked.bsc").c_str(), 0), 0);
+    WriteFileBytes(Path("kept.dsk"), Bytes(512, 3));
+    ASSERT_EQ(chmod(Path("kept.dsk").c_str(), 0444), 0);
     std::filesystem::create_directory(Path("folder"));
     std::filesystem::create_directory(Path("closed"));
     ASSERT_EQ(chmod(Path("closed").c_str(), 0555), 0);
@@ -51,6 +53,7 @@ TEST_F(FileFailureTest, EachSaysWhichFileAndWhy)
         {{"N", "default.bsc", "/dev/full"}, n + kNProgress + write + "/dev/full: No space left on device\n"},
         {{"N", "default.bsc", "closed/new.dsk"}, n + openOutput + "closed/new.dsk: Permission denied\n"},
         {{"V", "A:", "folder"}, openOutput + "folder: Is a directory\n"},
+        {{"S", "A:", "kept.dsk"}, openOutput + "kept.dsk: Permission denied\n"},
         {{"R", "missing.dsk", "A:"}, openInput + "missing.dsk: No such file or directory\n"},
         {{"B", "tiny.bsc", "A:"}, kBProgress + read + "tiny.bsc: 100 bytes, shorter than one 512-byte sector\n"},
     };
@@ -60,6 +63,7 @@ TEST_F(FileFailureTest, EachSaysWhichFileAndWhy)
         EXPECT_EQ(result.status, 2);
     }
     EXPECT_FALSE(FileExists(Path("new.dsk")));
+    EXPECT_EQ(ReadFileBytes(Path("kept.dsk")), Bytes(512, 3)) << "a file its user may not write is not replaced";
 }
 
 // A full file system will not get emptier: V stops at its first failed
