@@ -1,5 +1,6 @@
 #include "fake_sector_device.h"
 #include "../src/platform/posix_errors.h"
+#include "../src/sector/disk_numbering.h"
 
 #include <cstring>
 
@@ -95,6 +96,13 @@ BOOL FakeSectorDevice::ReadSectors(HANDLE used, int drive, DWORD first, DWORD co
         std::memcpy(buffer + i * 512, disk.data() + sector * 512, 512);
     }
     return TRUE;
+}
+
+// The disk in memory is numbered as the type, as an image of its size is.
+void FakeSectorDevice::SetMediaGeometry(HANDLE, int, DWORD heads, DWORD sectorsPerTrack)
+{
+    g_mediaNumbering = {heads, sectorsPerTrack};
+    calls.push_back("Geometry " + std::to_string(heads) + "x" + std::to_string(sectorsPerTrack));
 }
 
 // A failed read leaves bytes of its own in the buffer, as a real drive may.

@@ -21,6 +21,7 @@ public:
     BOOL ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer) override;
     BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) override;
     BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
+    void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
 
     Bytes disk;
     bool failOpen = false;

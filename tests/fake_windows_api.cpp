@@ -92,6 +92,14 @@ BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size)
     return TRUE;
 }
 
+BOOL SetDriveGeometry(HANDLE handle, DWORD heads, DWORD sectorsPerTrack)
+{
+    g_fakeApi.calls.push_back("SetDriveGeometry " + HandleName(handle) + " " + std::to_string(heads) + "x"
+                              + std::to_string(sectorsPerTrack));
+    g_lastError = ERROR_NOT_SUPPORTED;
+    return FALSE;
+}
+
 std::string DriveNameForUser(BYTE drive) { return std::string(1, static_cast<char>('A' + drive)) + ":"; }
 
 void KeepOpenFailure(const std::string& reason) { g_fakeApi.keptReason = reason; }

@@ -25,7 +25,7 @@ TEST_P(MakeImageFromDiskLayouts, KeepsTheBootSectorAndLaysOutTheMediaType)
         bytesAtClose = BytesInFolder();
         namedAtClose = FileExists(image);
     };
-    EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", image.c_str(), layout.mediaType); }));
+    EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", image.c_str(), layout.mediaType, false); }));
     EXPECT_EQ(printed, kMProgress + MediaMismatchLine(device.disk, layout.mediaType));
     EXPECT_EQ(bytesAtClose, 0u);
     EXPECT_FALSE(namedAtClose);
@@ -48,7 +48,7 @@ TEST_F(NewImageTest, MediaTypesOutsideOneToThreeAreLaidOutAsZero)
 TEST_F(NewImageTest, MCreatesNoFileWhenTheDiskDoesNotOpen)
 {
     device.failOpen = true;
-    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0); }));
+    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0, false); }));
     EXPECT_EQ(printed, kOpenFailureLines);
     EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
@@ -56,14 +56,14 @@ TEST_F(NewImageTest, MCreatesNoFileWhenTheDiskDoesNotOpen)
 TEST_F(NewImageTest, MMakesNoFileWhenSector0CannotBeRead)
 {
     device.unreadable.insert(0);
-    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 2); }));
+    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 2, false); }));
     EXPECT_EQ(printed, std::string(kMProgress) + "Can't read Real disk.\n");
     EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
 
 TEST_F(NewImageTest, MWithAFileThatCannotBeCreatedReleasesTheDisk)
 {
-    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("no/dir/new.dsk").c_str(), 0); }));
+    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("no/dir/new.dsk").c_str(), 0, false); }));
     EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/new.dsk"), "No such file or directory"));
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
 }
@@ -72,7 +72,7 @@ TEST_F(NewImageTest, AFullVolumeGivesOneMessage)
 {
     WriteFileBytes(Path("boot.bsc"), SectorPattern(0));
     const std::string full = "Can't write Virtual disk file.\n" + FileLine("/dev/full", "No space left on device");
-    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", "/dev/full", 0); }));
+    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", "/dev/full", 0, false); }));
     EXPECT_EQ(printed, kMProgress + MediaMismatchLine(device.disk, 0) + full);
     EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("boot.bsc").c_str(), "/dev/full", 3); }));
     EXPECT_EQ(printed, kNProgress + MediaMismatchLine(SectorPattern(0), 3) + full);

@@ -53,7 +53,7 @@ protected:
 TEST_P(TrackTransfers, VAsOneSectorACall)
 {
     device.unreadable = GetParam().bad;
-    const bool result = Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str()); });
+    const bool result = Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); });
     std::string lines = kVProgress;
     Bytes image;
     bool allRead = true;
@@ -69,7 +69,7 @@ TEST_P(TrackTransfers, VAsOneSectorACall)
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), image);
     EXPECT_EQ(result, allRead);
     if (std::string(GetParam().name) == "clean") {
-        EXPECT_EQ(DeviceCalls(), 160u) << "a track side a call";
+        EXPECT_EQ(DeviceCalls(), 161u) << "sector 0 for the media type, then a track side a call";
     }
 }
 

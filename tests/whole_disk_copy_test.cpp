@@ -13,7 +13,7 @@ class WholeDiskCopyTest : public CommandTest {};
 
 TEST_F(WholeDiskCopyTest, VCopiesEverySectorToItsOffset)
 {
-    ASSERT_TRUE(Run([&] { return CopyDiskToImage("b:", Path("disk.dsk").c_str()); }));
+    ASSERT_TRUE(Run([&] { return CopyDiskToImage("b:", Path("disk.dsk").c_str(), -1); }));
     EXPECT_EQ(printed, kVProgress);
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), device.disk);
     EXPECT_EQ(device.openedDrive, 1);
@@ -26,7 +26,7 @@ TEST_F(WholeDiskCopyTest, VStoresZerosForEachUnreadableSectorAndGoesOn)
 {
     for (DWORD sector : {0u, 700u, 1439u})
         device.unreadable.insert(sector);
-    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str()); }));
+    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 0\n"
                            "Can't read Real disk sector 700\n"
                            "Can't read Real disk sector 1439\n");
@@ -44,7 +44,7 @@ TEST_F(WholeDiskCopyTest, VStoresZerosWhereAReadThatSucceededFilledNothing)
 {
     device = FakeSectorDevice(640);
     device.silentPastEnd = true;
-    EXPECT_TRUE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str()); }));
+    EXPECT_TRUE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     EXPECT_EQ(printed, kVProgress);
     Bytes expected = device.disk;
     expected.resize(737280, 0);
@@ -54,7 +54,7 @@ TEST_F(WholeDiskCopyTest, VStoresZerosWhereAReadThatSucceededFilledNothing)
 TEST_F(WholeDiskCopyTest, VFromASmallerDiskStillWritesAWholeImage)
 {
     device = FakeSectorDevice(640);
-    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str()); }));
+    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     const Bytes image = ReadFileBytes(Path("disk.dsk"));
     ASSERT_EQ(image.size(), 737280u);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 640 * 512), device.disk);
@@ -65,7 +65,7 @@ TEST_F(WholeDiskCopyTest, VFromASmallerDiskStillWritesAWholeImage)
 
 TEST_F(WholeDiskCopyTest, VReportsAFileThatCannotBeWritten)
 {
-    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", "/dev/full"); }));
+    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", "/dev/full", -1); }));
     ASSERT_EQ(printed.rfind(kVProgress, 0), 0u);
     EXPECT_NE(printed.find("Can't write Virtual disk file.\n"), std::string::npos);
     EXPECT_EQ(printed.find("Can't read"), std::string::npos);
@@ -75,7 +75,7 @@ TEST_F(WholeDiskCopyTest, VOpensNoFileWhenTheDiskDoesNotOpen)
 {
     device.failOpen = true;
     WriteFileBytes(Path("disk.dsk"), Bytes(100, 7));
-    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str()); }));
+    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     EXPECT_EQ(printed, kOpenFailureLines);
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), Bytes(100, 7));
 }
@@ -85,7 +85,7 @@ TEST_F(WholeDiskCopyTest, VReleasesTheDiskWhenTheFileCannotBeCreated)
 {
     for (const std::string& name : {Path("no/such/dir.dsk"), dir.path()}) {
         device.calls.clear();
-        EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", name.c_str()); }));
+        EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", name.c_str(), -1); }));
         EXPECT_EQ(printed, "Can't open output Virtual disk file\n"
                                + FileLine(name, name == dir.path() ? "Is a directory" : "No such file or directory"))
             << name;
@@ -93,8 +93,9 @@ TEST_F(WholeDiskCopyTest, VReleasesTheDiskWhenTheFileCannotBeCreated)
     }
 }
 
-// R: what becomes of the disk for each size of source file. A file shorter
-// than a whole disk is refused before the disk is written.
+// R: what becomes of the disk for each size of source file. The four sizes
+// of the media types are written as those types; a file of another size
+// shorter than a whole disk is refused before the disk is written.
 struct RCase {
     const char* name;
     size_t fileBytes;
@@ -113,7 +114,7 @@ TEST_P(CopyImageToDiskSizes, WritesTheWholeSectorsTheFileHolds)
     source.resize(c.fileBytes);
     WriteFileBytes(Path("in.dsk"), source);
     const Bytes before = device.disk;
-    EXPECT_EQ(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "a", false); }), c.sectorsWritten == 1440);
+    EXPECT_EQ(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "a", false); }), c.sectorsWritten > 0);
     EXPECT_EQ(printed, c.printed);
     for (uint32_t sector = 0; sector < 1440; ++sector) {
         const Bytes& expected = sector < c.sectorsWritten ? source : before;
@@ -130,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CopyImageToDiskSizes,
                              RCase{"longer", 737280 + 512 + 100, 1440, kRProgress},
                              RCase{"oneByteShort", 737279, 0,
                                    "Virtual disk file is 737279 bytes; a whole disk is 737280.\n"},
-                             RCase{"half", 368640, 0, "Virtual disk file is 368640 bytes; a whole disk is 737280.\n"},
+                             RCase{"1DD", 368640, 720, "The image is 1DD, 9 sectors per track: 720 sectors.\n"
+                                                       "Copying Real disk from virtual disk file...\n"},
+                             RCase{"short", 368641, 0, "Virtual disk file is 368641 bytes; a whole disk is 737280.\n"},
                              RCase{"empty", 0, 0, "Virtual disk file is 0 bytes; a whole disk is 737280.\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

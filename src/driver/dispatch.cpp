@@ -9,9 +9,16 @@
 
 namespace {
 
+// V and M take the type of the disk in the drive, unless the command line
+// names one; a "/M" in VLDK, set for new images, does not change V.
+bool CopyDiskToImageWithSetting(const char* drive, const char* file)
+{
+    return CopyDiskToImage(drive, file, g_commandLineMediaType);
+}
+
 bool MakeImageFromDiskWithSetting(const char* drive, const char* newFile)
 {
-    return MakeImageFromDisk(drive, newFile, g_mediaType);
+    return MakeImageFromDisk(drive, newFile, g_mediaType, g_commandLineMediaType < 0);
 }
 
 bool MakeImageFromFileWithSetting(const char* source, const char* newFile)
@@ -47,7 +54,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {'V', CopyDiskToImage, nullptr, false},
+    {'V', CopyDiskToImageWithSetting, nullptr, false},
     {'R', CopyImageToDiskWithSetting, nullptr, false},
     {'B', WriteBootSectorToDiskWithSetting, WriteBaseBootSectorToDisk, false},
     {'M', MakeImageFromDiskWithSetting, nullptr, true},

@@ -14,13 +14,14 @@ char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 bool IsOption(const char* unit, char letter) { return unit[0] == '/' && FoldAscii(unit[1]) == letter; }
 
 // Only the first two characters of a "/M" value count; a value that matches
-// no code leaves the media type as it was.
-void SetMediaTypeFromCode(const char* value)
+// no code leaves the media type as it was. Returns the type set, or -1.
+int SetMediaTypeFromCode(const char* value)
 {
     for (int type = 0; type < 4; ++type) {
         if (std::strncmp(value, kMediaTypes[type].optionCode, 2) == 0)
-            g_mediaType = type;
+            return g_mediaType = type;
     }
+    return -1;
 }
 
 bool SetBaseBootSectorFile(const char* value, size_t length)
@@ -70,10 +71,13 @@ bool ParseCommandLineOptions(int argc, const char* const argv[], int first)
                 break;
             value = argv[position];
         }
-        if (media)
-            SetMediaTypeFromCode(value);
-        else
+        if (media) {
+            const int type = SetMediaTypeFromCode(value);
+            if (type >= 0)
+                g_commandLineMediaType = type;
+        } else {
             namesFit = SetBaseBootSectorFile(value, std::strlen(value)) && namesFit;
+        }
     }
     return namesFit;
 }

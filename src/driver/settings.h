@@ -10,6 +10,9 @@
 constexpr size_t kBaseBootSectorFileCapacity = MAX_PATH;
 
 extern int g_mediaType;
+// The media type that a "/M" on the command line gave, -1 without one: V and
+// M take the type of the disk in the drive unless the command line names one.
+extern int g_commandLineMediaType;
 extern char g_baseBootSectorFile[kBaseBootSectorFileCapacity];
 // Whether R and B read back what they wrote.
 extern bool g_verifyWrites;

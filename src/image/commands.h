@@ -6,12 +6,16 @@
 
 class OutputFile;
 
-bool CopyDiskToImage(const char* driveParameter, const char* fileName);
+// V copies the sectors of the media type (-1: the type that the disk's boot
+// sector describes, or a whole 720 KB disk).
+bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType);
 // With verify, R and B then read back from the disk what they wrote.
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify);
 bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify);
 bool SaveBootSectorToFile(const char* driveParameter, const char* fileName);
-bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType);
+// With typeOfDisk, a disk whose boot sector describes a media type gives
+// its own type to the new image, in place of mediaType.
+bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType, bool typeOfDisk);
 bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int mediaType);
 
 // Writes sectors 1 onward of a new image from the first 1024 bytes of the

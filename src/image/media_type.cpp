@@ -1,10 +1,10 @@
 #include "media_type.h"
 
 const MediaType kMediaTypes[4] = {
-    {"29", "2DD, 9 sectors per track", 0xF9, 3, 1426},
-    {"28", "2DD, 8 sectors per track", 0xFB, 2, 1268},
-    {"19", "1DD, 9 sectors per track", 0xF8, 2, 708},
-    {"18", "1DD, 8 sectors per track", 0xFA, 1, 630},
+    {"29", "2DD, 9 sectors per track", 0xF9, 3, 1426, 2, 9},
+    {"28", "2DD, 8 sectors per track", 0xFB, 2, 1268, 2, 8},
+    {"19", "1DD, 9 sectors per track", 0xF8, 2, 708, 1, 9},
+    {"18", "1DD, 8 sectors per track", 0xFA, 1, 630, 1, 8},
 };
 
 const MediaType& MediaTypeOf(int mediaType)
@@ -25,4 +25,31 @@ const MediaType* MediaTypeOfDescriptor(BYTE mediaDescriptor)
             return &media;
     }
     return nullptr;
+}
+
+namespace {
+
+// A little-endian 16-bit field of a boot sector.
+int Field(const BYTE* sector, size_t offset) { return sector[offset] | sector[offset + 1] << 8; }
+
+}  // namespace
+
+int MediaTypeOfBootSector(const BYTE* bootSector)
+{
+    for (int type = 0; type < 4; ++type) {
+        const MediaType& media = kMediaTypes[type];
+        if (bootSector[kBootSectorMediaByte] == media.mediaDescriptor && Field(bootSector, 0x13) == TotalSectors(media)
+            && Field(bootSector, 0x18) == media.sectorsPerTrack && Field(bootSector, 0x1A) == media.heads)
+            return type;
+    }
+    return -1;
+}
+
+int MediaTypeOfImageSize(long bytes)
+{
+    for (int type = 0; type < 4; ++type) {
+        if (bytes == TotalSectors(kMediaTypes[type]) * static_cast<long>(kSectorSize))
+            return type;
+    }
+    return -1;
 }

@@ -3,7 +3,7 @@
 
 #include "../sector/sector_device.h"
 
-// V and R always move a whole 720 KB disk, whatever the media type.
+// A whole 720 KB disk: what V and R move of a disk of no other media type.
 constexpr int kWholeDiskSectors = 1440;
 constexpr int kRootDirectorySectors = 7;
 
@@ -16,6 +16,8 @@ struct MediaType {
     BYTE mediaDescriptor;
     int sectorsPerFat;
     int dataSectors;
+    int heads;            // 80 tracks of each
+    int sectorsPerTrack;
 };
 
 // Indexed by media type: 2DD 9 sectors, 2DD 8 sectors, 1DD 9 sectors, 1DD 8 sectors.
@@ -29,3 +31,11 @@ const MediaType* MediaTypeOfDescriptor(BYTE mediaDescriptor);
 
 // Boot sector, two FATs, root directory and data area.
 int TotalSectors(const MediaType& media);
+
+// The media type that a boot sector describes: its media descriptor and,
+// agreeing with it, its total sectors, sectors per track and heads; -1 for
+// any other boot sector.
+int MediaTypeOfBootSector(const BYTE* bootSector);
+
+// The media type of an image of that many bytes, or -1.
+int MediaTypeOfImageSize(long bytes);

@@ -41,7 +41,7 @@ bool WriteNewImage(BYTE* buffer, OutputFile& file, int mediaType)
 
 }  // namespace
 
-bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType)
+bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType, bool typeOfDisk)
 {
     BYTE drive;
     BYTE* buffer = OpenDiskForOutputFile(driveParameter, newFileName, drive);
@@ -62,6 +62,13 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
     }
     // Only sector 0 is needed: the disk is free before the image is written.
     g_sectorDevice->Close(g_diskHandle);
+    // The new image of a disk is of the type its boot sector describes.
+    const int diskType = typeOfDisk ? MediaTypeOfBootSector(buffer) : -1;
+    if (diskType >= 0 && diskType != mediaType) {
+        const MediaType& media = MediaTypeOf(diskType);
+        std::fprintf(stderr, "The disk is %s: %d sectors.\n", media.name, TotalSectors(media));
+        mediaType = diskType;
+    }
     return WriteNewImage(buffer, file, mediaType);
 }
 

@@ -1,5 +1,5 @@
-// Commands V and R: a whole 720 KB disk, sector by sector, to and from a
-// virtual disk file, and R's reading back of what it wrote.
+// Commands V and R: a disk of each MSX media type, a track side at a time,
+// to and from a virtual disk file, and R's reading back of what it wrote.
 #include "commands.h"
 #include "disk_lines.h"
 #include "image_files.h"
@@ -18,11 +18,35 @@ namespace {
 
 constexpr long kWholeDiskBytes = kWholeDiskSectors * static_cast<long>(kSectorSize);
 
-// The sectors of the track side that begins at first; the last is shorter
-// on a disk whose sectors do not fill it.
-DWORD SectorsOfTrack(int first)
+// The sectors that V and R move of a disk of the media type, a track side
+// at a time, and how many make a track side.
+struct Layout {
+    int sectors;
+    int trackSectors;
+};
+
+Layout LayoutOf(int mediaType)
 {
-    return static_cast<DWORD>(std::min<int>(kTrackSectors, kWholeDiskSectors - first));
+    const MediaType& media = MediaTypeOf(mediaType);
+    return {TotalSectors(media), media.sectorsPerTrack};
+}
+
+// The sectors of the track side that begins at first.
+DWORD SectorsOfTrack(const Layout& layout, int first)
+{
+    return static_cast<DWORD>(std::min(layout.trackSectors, layout.sectors - first));
+}
+
+// Numbers the disk as the media type, and says which type it is unless it
+// is a whole 720 KB disk.
+Layout UseMediaType(BYTE drive, int mediaType, const char* what)
+{
+    const MediaType& media = MediaTypeOf(mediaType);
+    const Layout layout = LayoutOf(mediaType);
+    SetDiskGeometry(drive, media.heads, media.sectorsPerTrack);
+    if (mediaType != 0)
+        std::fprintf(stderr, "The %s is %s: %d sectors.\n", what, media.name, layout.sectors);
+    return layout;
 }
 
 // Reads a track side into the buffer with one call to the device. When that
@@ -91,7 +115,7 @@ bool VerifyTrack(BYTE drive, int first, DWORD count, DWORD available, const BYTE
 // Reads every sector back from the medium and compares it with the file's,
 // from the start of the file. Leaves the disk open, or its handle null when
 // it did not open again.
-bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
+bool VerifyDiskAgainstFile(BYTE drive, const Layout& layout, std::FILE* file, BYTE* buffer)
 {
     if (!ReopenDisk(drive))
         return false;
@@ -100,40 +124,54 @@ bool VerifyDiskAgainstFile(BYTE drive, std::FILE* file, BYTE* buffer)
     BYTE* const expected = buffer;
     BYTE* const readBack = buffer + kTrackSectors * kSectorSize;
     bool allVerified = true;
-    StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
-    for (int first = 0; first < kWholeDiskSectors; first += kTrackSectors) {
+    StartProgressLine(DriveNameForUser(drive), layout.sectors);
+    for (int first = 0; first < layout.sectors; first += layout.trackSectors) {
         if (StopRequested(first)) {
-            ReportDiskHolds(kWholeDiskSectors, kWholeDiskSectors);
+            ReportDiskHolds(layout.sectors, layout.sectors);
             return false;
         }
         ShowProgressLine(first);
-        const DWORD count = SectorsOfTrack(first);
+        const DWORD count = SectorsOfTrack(layout, first);
         const DWORD available = static_cast<DWORD>(std::fread(expected, kSectorSize, count, file));
         allVerified = VerifyTrack(drive, first, count, available, expected, readBack) && allVerified;
     }
-    ShowProgressLine(kWholeDiskSectors);
+    ShowProgressLine(layout.sectors);
     EraseProgressLine();
     return allVerified;
 }
 
-// A short image would leave the disk half overwritten: R refuses it before
-// the first write.
-bool IsWholeImage(std::FILE* file)
+// The media type of the image, which its size names; an image of another
+// size longer than a whole 720 KB disk gives its first 1440 sectors. A short
+// one would leave the disk half overwritten: R refuses it before the first
+// write, and returns -1.
+int MediaTypeOfImage(std::FILE* file)
 {
     const long size = ImageFileSize(file);
-    if (size >= kWholeDiskBytes)
-        return true;
+    const int mediaType = MediaTypeOfImageSize(size);
+    if (mediaType >= 0)
+        return mediaType;
+    if (size > kWholeDiskBytes)
+        return 0;
     if (size < 0)
         std::fprintf(stderr, "Can't tell the size of Virtual disk file; a whole disk is %ld bytes.\n",
                      kWholeDiskBytes);
     else
         std::fprintf(stderr, "Virtual disk file is %ld bytes; a whole disk is %ld.\n", size, kWholeDiskBytes);
-    return false;
+    return -1;
+}
+
+// The media type of the disk in the drive, which its boot sector describes;
+// a whole 720 KB disk for any other boot sector, or one that cannot be read.
+int MediaTypeOfDisk(BYTE drive, BYTE* buffer)
+{
+    std::memset(buffer, 0, kSectorSize);
+    const int mediaType = ReadDiskSector(buffer, drive, 0) == 0 ? MediaTypeOfBootSector(buffer) : -1;
+    return mediaType >= 0 ? mediaType : 0;
 }
 
 }  // namespace
 
-bool CopyDiskToImage(const char* driveParameter, const char* fileName)
+bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType)
 {
     BYTE drive;
     BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
@@ -144,25 +182,26 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName)
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
+    const Layout layout = UseMediaType(drive, mediaType >= 0 ? mediaType : MediaTypeOfDisk(drive, buffer), "disk");
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     bool allRead = true;
     bool complete = true;
-    StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
+    StartProgressLine(DriveNameForUser(drive), layout.sectors);
     // A file that takes no more sectors (a full disk) ends the copy: the
     // rest of the disk would be read for nothing.
-    for (int first = 0; first < kWholeDiskSectors && complete; first += kTrackSectors) {
+    for (int first = 0; first < layout.sectors && complete; first += layout.trackSectors) {
         if (StopRequested(first)) {
             complete = false;
             break;
         }
         ShowProgressLine(first);
-        const DWORD count = SectorsOfTrack(first);
+        const DWORD count = SectorsOfTrack(layout, first);
         allRead = ReadTrack(drive, first, count, buffer) && allRead;
         for (DWORD i = 0; i < count && complete; ++i)
             complete = file.WriteSector(buffer + i * kSectorSize);
     }
     if (complete)
-        ShowProgressLine(kWholeDiskSectors);
+        ShowProgressLine(layout.sectors);
     EraseProgressLine();
     g_sectorDevice->Close(g_diskHandle);
     // An image that is not complete stays a temporary file, which goes.
@@ -184,22 +223,24 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
-    if (!IsWholeImage(file)) {
+    const int mediaType = MediaTypeOfImage(file);
+    if (mediaType < 0) {
         std::fclose(file);
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
+    const Layout layout = UseMediaType(drive, mediaType, "image");
     std::fprintf(stderr, "Copying Real disk from virtual disk file...\n");
     bool allWritten = true;
     bool refused = false;
     bool interrupted = false;
     int written = 0;
-    StartProgressLine(DriveNameForUser(drive), kWholeDiskSectors);
-    for (; written < kWholeDiskSectors && !refused; written += kTrackSectors) {
+    StartProgressLine(DriveNameForUser(drive), layout.sectors);
+    for (; written < layout.sectors && !refused; written += layout.trackSectors) {
         if ((interrupted = StopRequested(written)))
             break;
         ShowProgressLine(written);
-        const DWORD count = SectorsOfTrack(written);
+        const DWORD count = SectorsOfTrack(layout, written);
         if (std::fread(buffer, kSectorSize, count, file) != count) {
             PrintMessage("Can't read Virtual disk file.\n");
             PrintReadFailure(fileName, file);
@@ -210,11 +251,11 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         allWritten = WriteTrack(drive, written, count, buffer, refused) && allWritten;
     }
     if (interrupted)
-        ReportDiskHolds(written, kWholeDiskSectors);
+        ReportDiskHolds(written, layout.sectors);
     else if (!refused)
-        ShowProgressLine(kWholeDiskSectors);
+        ShowProgressLine(layout.sectors);
     EraseProgressLine();
-    const bool verified = !verify || refused || interrupted || VerifyDiskAgainstFile(drive, file, buffer);
+    const bool verified = !verify || refused || interrupted || VerifyDiskAgainstFile(drive, layout, file, buffer);
     const bool flushed = CloseWrittenDisk();
     std::fclose(file);
     std::free(buffer);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <set>
 
+#include <linux/fd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +32,8 @@ DriveHandle* FindDrive(HANDLE handle)
 
 void ReleaseDrive(DriveHandle* drive)
 {
+    if (drive->geometrySet)
+        ioctl(drive->fd, FDCLRPRM);
     if (drive->exclusiveFd >= 0)
         close(drive->exclusiveFd);
     if (drive->fd >= 0)

@@ -26,6 +26,7 @@ struct DriveHandle {
     DWORD writeRefusal = ERROR_WRITE_PROTECT;
     bool locked = false;
     bool written = false;  // since the last dismount
+    bool geometrySet = false;  // the floppy driver's format, cleared on close
     off_t position = 0;  // -1 after a failed seek
     off_t imageSize = 0;  // image file: the size of the disk it stands for
     void* bounce = nullptr;
@@ -37,5 +38,6 @@ DriveHandle* RegisterDrive(const std::string& path);
 // The registered handle, or null for any other value.
 DriveHandle* FindDrive(HANDLE handle);
 
-// Closes what the handle holds and forgets it.
+// Closes what the handle holds and forgets it; a floppy drive's format set
+// for the command is cleared, so that the next user gets autodetection.
 void ReleaseDrive(DriveHandle* drive);

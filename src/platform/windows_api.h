@@ -53,6 +53,12 @@ std::string DescribeFileFailure();
 // on Windows.
 std::string DriveNameForUser(BYTE drive);
 
+// Makes the system number the disk in the drive as one of 80 tracks of that
+// many heads and sectors per track, where the system can be told so (the
+// Linux floppy driver, until the drive is closed); FALSE elsewhere, where
+// the system numbers each disk by itself.
+BOOL SetDriveGeometry(HANDLE volume, DWORD heads, DWORD sectorsPerTrack);
+
 // What an output name stands for: a disk, which the file commands never
 // write (a block device on Linux; a device name such as "\\.\A:" or "A:" on
 // Windows); a stream that is written as it is and cannot be replaced (a

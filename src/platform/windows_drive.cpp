@@ -66,3 +66,10 @@ OutputKind KindOfOutput(const char* name)
 }
 
 std::string ReplacedFileName(const char* name) { return name; }
+
+// Windows finds the format of a floppy disk by itself.
+BOOL SetDriveGeometry(HANDLE, DWORD, DWORD)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}

@@ -1,5 +1,7 @@
 #include "disk_opening.h"
 
+#include "disk_numbering.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,11 +51,21 @@ bool OpenDisk(BYTE drive)
         std::fprintf(stderr, "Can't open Real disk.\n%s\n", DescribeOpenFailure(error));
         return false;
     }
+    if (g_mediaNumbering.heads != 0)
+        g_sectorDevice->SetMediaGeometry(g_diskHandle, drive, g_mediaNumbering.heads, g_mediaNumbering.sectorsPerTrack);
     return true;
+}
+
+void SetDiskGeometry(BYTE drive, DWORD heads, DWORD sectorsPerTrack)
+{
+    g_mediaNumbering = {};
+    if (heads != 2 || sectorsPerTrack != kTrackSectors)
+        g_sectorDevice->SetMediaGeometry(g_diskHandle, drive, heads, sectorsPerTrack);
 }
 
 BYTE* OpenDiskForCommand(BYTE drive)
 {
+    g_mediaNumbering = {};
     if (!OpenDisk(drive))
         return nullptr;
     auto* buffer = static_cast<BYTE*>(std::calloc(1, kSectorBufferSize));

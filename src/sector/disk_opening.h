@@ -23,13 +23,20 @@ BYTE DriveIndexFromParameter(const char* driveParameter);
 // named, before any disk is opened.
 bool NameDrive(const char* driveParameter, BYTE& drive);
 
-// Opens the drive into g_diskHandle for reading and writing. On failure
-// prints the message with a line that says why, and returns false.
+// Opens the drive into g_diskHandle for reading and writing, numbered as the
+// media geometry set for the command, if any. On failure prints the message
+// with a line that says why, and returns false.
 bool OpenDisk(BYTE drive);
 
-// Opens the drive into g_diskHandle for reading and writing and allocates the
-// zero-filled sector buffer, which the caller frees. On failure prints the
-// message, releases what it took and returns null.
+// Numbers the disk open in g_diskHandle from then on as one of that many
+// heads and sectors per track: for each media type but a whole 720 KB disk,
+// which every drive numbers as it is.
+void SetDiskGeometry(BYTE drive, DWORD heads, DWORD sectorsPerTrack);
+
+// Opens the drive into g_diskHandle for reading and writing, numbered as a
+// whole 720 KB disk, and allocates the zero-filled sector buffer, which the
+// caller frees. On failure prints the message, releases what it took and
+// returns null.
 BYTE* OpenDiskForCommand(BYTE drive);
 
 // The release of a command that stops before its work is done: the sector

@@ -28,6 +28,11 @@ public:
     // them failed only single sectors tell.
     virtual BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) = 0;
     virtual BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) = 0;
+    // From then on the sector numbers are those of a disk of that many heads
+    // and sectors per track, 80 tracks: the device puts each sector where
+    // such a disk has it, whatever numbering the system uses for the disk
+    // in the drive (see disk_numbering.h).
+    virtual void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) = 0;
 };
 
 extern SectorDevice* g_sectorDevice;

@@ -1,5 +1,6 @@
 #include "volume_sector_device.h"
 
+#include "disk_numbering.h"
 #include "floppy_only.h"
 
 namespace {
@@ -121,16 +122,36 @@ BOOL VolumeSectorDevice::ReadSector(HANDLE handle, int drive, DWORD sector, BYTE
 // smaller disk the system reports success with nothing moved.
 BOOL VolumeSectorDevice::WriteSectors(HANDLE handle, int, DWORD first, DWORD count, const BYTE* buffer)
 {
-    SetFilePointer(handle, SectorOffset(first), nullptr, FILE_BEGIN);
+    SetFilePointer(handle, SectorOffset(DriveSector(first)), nullptr, FILE_BEGIN);
     DWORD moved = 0;
     return WriteFile(handle, buffer, count * kSectorSize, &moved, nullptr) && moved == count * kSectorSize;
 }
 
 BOOL VolumeSectorDevice::ReadSectors(HANDLE handle, int, DWORD first, DWORD count, BYTE* buffer)
 {
-    SetFilePointer(handle, SectorOffset(first), nullptr, FILE_BEGIN);
+    SetFilePointer(handle, SectorOffset(DriveSector(first)), nullptr, FILE_BEGIN);
     DWORD moved = 0;
     return ReadFile(handle, buffer, count * kSectorSize, &moved, nullptr) && moved == count * kSectorSize;
+}
+
+// The system numbers the disk as the type where it can be told to; else as
+// its geometry says (a 720 KB drive: two sides of 9 sectors, which a
+// single-sided disk fills on its first side); else, for an image without a
+// geometry, as a disk of its size.
+void VolumeSectorDevice::SetMediaGeometry(HANDLE handle, int, DWORD heads, DWORD sectorsPerTrack)
+{
+    g_mediaNumbering = {heads, sectorsPerTrack};
+    g_driveNumbering = {};
+    DISK_GEOMETRY geometry;
+    LARGE_INTEGER size;
+    DWORD returned;
+    if (SetDriveGeometry(handle, heads, sectorsPerTrack))
+        return;
+    if (DeviceIoControl(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
+                        nullptr))
+        g_driveNumbering = {geometry.TracksPerCylinder, geometry.SectorsPerTrack};
+    else if (GetFileSizeEx(handle, &size))
+        g_driveNumbering = NumberingOfSectors(size.QuadPart / kSectorSize);
 }
 
 DWORD VolumeSectorDevice::SendFsctl(HANDLE handle, DWORD code)

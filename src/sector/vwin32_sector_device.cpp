@@ -1,5 +1,6 @@
 #include "vwin32_sector_device.h"
 
+#include "disk_numbering.h"
 #include "floppy_only.h"
 
 #include <cstdint>
@@ -121,20 +122,35 @@ BOOL Vwin32SectorDevice::Close(HANDLE handle)
 
 BOOL Vwin32SectorDevice::WriteSector(HANDLE handle, int drive, DWORD sector, const BYTE* buffer)
 {
-    return TransferSectors(handle, VWIN32_DIOC_DOS_INT26, drive, sector, 1, buffer);
+    return WriteSectors(handle, drive, sector, 1, buffer);
 }
 
 BOOL Vwin32SectorDevice::ReadSector(HANDLE handle, int drive, DWORD sector, BYTE* buffer)
 {
-    return TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, sector, 1, buffer);
+    return ReadSectors(handle, drive, sector, 1, buffer);
 }
 
 BOOL Vwin32SectorDevice::WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer)
 {
-    return TransferSectors(handle, VWIN32_DIOC_DOS_INT26, drive, first, count, buffer);
+    return TransferSectors(handle, VWIN32_DIOC_DOS_INT26, drive, DriveSector(first), count, buffer);
 }
 
 BOOL Vwin32SectorDevice::ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer)
 {
-    return TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, first, count, buffer);
+    return TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, DriveSector(first), count, buffer);
+}
+
+// DOS numbers the sectors of a disk by the parameters of its boot sector as
+// the disk is now, in the drive: the type's sectors lie there through them.
+void Vwin32SectorDevice::SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack)
+{
+    g_mediaNumbering = {heads, sectorsPerTrack};
+    g_driveNumbering = {};
+    BYTE bootSector[kSectorSize];
+    if (!TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, 0, 1, bootSector))
+        return;
+    const DWORD dosSectorsPerTrack = bootSector[0x18] | bootSector[0x19] << 8;
+    const DWORD dosHeads = bootSector[0x1A] | bootSector[0x1B] << 8;
+    if ((dosHeads == 1 || dosHeads == 2) && dosSectorsPerTrack >= sectorsPerTrack && dosSectorsPerTrack <= 36)
+        g_driveNumbering = {dosHeads, dosSectorsPerTrack};
 }

@@ -30,7 +30,7 @@ TEST_F(DriveTest, RWritesTheWholeDisk)
 TEST_F(DriveTest, RChecksTheSizeOfTheImageBeforeItWrites)
 {
     const std::string image = BackImage('A', 1440, 1);
-    for (size_t size : {size_t{368640}, size_t{512 * 10 + 300}, size_t{0}}) {
+    for (size_t size : {size_t{368641}, size_t{512 * 10 + 300}, size_t{0}}) {
         Bytes source = DiskPattern(1440, 3);
         source.resize(size);
         WriteFileBytes(Path("short.dsk"), source);
@@ -45,6 +45,57 @@ TEST_F(DriveTest, RChecksTheSizeOfTheImageBeforeItWrites)
     EXPECT_EQ(result.err, Start() + kRProgress);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 4));
+}
+
+// V and R of a disk of each media type: V takes the type from the disk's boot
+// sector and makes an image of its size; R takes it from the image's size.
+TEST_F(DriveTest, VAndROfEachMediaType)
+{
+    const char* files[] = {"default.bsc", "2dd8.bsc", "1dd9.bsc", "1dd8.bsc"};
+    const char* names[] = {"", "2DD, 8 sectors per track: 1280", "1DD, 9 sectors per track: 720",
+                           "1DD, 8 sectors per track: 640"};
+    for (const NewImageLayout& layout : kNewImageLayouts) {
+        const uint32_t sectors = static_cast<uint32_t>(layout.fileLength / 512);
+        const Bytes boot = ReadFileBytes(std::string(VELDISK_SOURCE_DIR "/") + files[layout.mediaType]);
+        Bytes disk = DiskPattern(sectors, 1);
+        std::copy(boot.begin(), boot.end(), disk.begin());
+        const std::string image = Path("drive.img");
+        WriteFileBytes(image, disk);
+        runner.BackDrive('A', image);
+        const std::string told = layout.mediaType == 0 ? "" : std::string(" is ") + names[layout.mediaType] + " sectors.\n";
+        RunResult result = Run({"V", "A:", "v.dsk"});
+        EXPECT_EQ(result.err, Start() + (told.empty() ? "" : "The disk" + told) + kVProgress) << layout;
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(ReadFileBytes(Path("v.dsk")), disk) << layout;
+
+        Bytes game = DiskPattern(sectors, 2);
+        std::copy(boot.begin(), boot.end(), game.begin());
+        WriteFileBytes(Path("game.dsk"), game);
+        result = Run({"R", "game.dsk", "A:", "/V"});
+        EXPECT_EQ(result.err, Start() + (told.empty() ? "" : "The image" + told) + kRProgress + kVerifyProgress)
+            << layout;
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(ReadFileBytes(image), game) << layout;
+    }
+}
+
+// A type named with /M on V's command line wins over the boot sector, for a
+// disk whose boot sector is damaged: a 1DD disk is the first side of each
+// track of a 720 KB drive. /M in VLDK, set for new images, changes nothing.
+TEST_F(DriveTest, VTakesTheTypeFromItsOwnCommandLine)
+{
+    const std::string image = BackImage('A', 1440, 1);
+    RunResult result = Run({"V", "A:", "v.dsk", "/M19"});
+    EXPECT_EQ(result.err, Start() + "The disk is 1DD, 9 sectors per track: 720 sectors.\n" + kVProgress);
+    Bytes firstSides;
+    for (uint32_t sector = 0; sector < 720; ++sector) {
+        const Bytes data = SectorOf(DiskPattern(1440, 1), sector / 9 * 18 + sector % 9);
+        firstSides.insert(firstSides.end(), data.begin(), data.end());
+    }
+    EXPECT_EQ(ReadFileBytes(Path("v.dsk")), firstSides);
+    result = Run({"V", "A:", "v.dsk"}, {{"VLDK", "/M19"}});
+    EXPECT_EQ(result.err, Start() + kVProgress);
+    EXPECT_EQ(ReadFileBytes(Path("v.dsk")), DiskPattern(1440, 1));
 }
 
 // An output takes the place of the file of its name only once complete: a
