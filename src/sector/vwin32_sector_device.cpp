@@ -146,7 +146,7 @@ void Vwin32SectorDevice::SetMediaGeometry(HANDLE handle, int drive, DWORD heads,
 {
     g_mediaNumbering = {heads, sectorsPerTrack};
     g_driveNumbering = {};
-    BYTE bootSector[kSectorSize];
+    BYTE bootSector[kSectorSize] = {};
     if (!TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, 0, 1, bootSector))
         return;
     const DWORD dosSectorsPerTrack = bootSector[0x18] | bootSector[0x19] << 8;

@@ -81,15 +81,18 @@ TEST_F(DriveTest, VAndROfEachMediaType)
 
 // A type named with /M on V's command line wins over the boot sector, for a
 // disk whose boot sector is damaged: a 1DD disk is the first side of each
-// track of a 720 KB drive. /M in VLDK, set for new images, changes nothing.
+// track of a 720 KB drive. On the 95 family DOS numbers the sectors as the
+// boot sector of the disk says, and this one says nothing: they are taken in
+// order. /M in VLDK, set for new images, changes nothing.
 TEST_F(DriveTest, VTakesTheTypeFromItsOwnCommandLine)
 {
     const std::string image = BackImage('A', 1440, 1);
     RunResult result = Run({"V", "A:", "v.dsk", "/M19"});
     EXPECT_EQ(result.err, Start() + "The disk is 1DD, 9 sectors per track: 720 sectors.\n" + kVProgress);
+    const bool inOrder = runner.family() == Family::Windows95;
     Bytes firstSides;
     for (uint32_t sector = 0; sector < 720; ++sector) {
-        const Bytes data = SectorOf(DiskPattern(1440, 1), sector / 9 * 18 + sector % 9);
+        const Bytes data = SectorOf(DiskPattern(1440, 1), inOrder ? sector : sector / 9 * 18 + sector % 9);
         firstSides.insert(firstSides.end(), data.begin(), data.end());
     }
     EXPECT_EQ(ReadFileBytes(Path("v.dsk")), firstSides);
