@@ -175,9 +175,16 @@ GuestRun BootGuest(const GuestBoot& boot)
 {
     TempDir dir;
     WriteFileBytes(dir / "initramfs.cpio", MakeInitramfs(boot));
-    std::string floppy = "if=floppy,format=raw,file=" + boot.floppy;
+    std::string floppy = "format=raw,file=" + boot.floppy;
     if (boot.floppyReadOnly)
         floppy += ",readonly=on";
+    std::string floppyDevice;
+    if (boot.floppyDriveType.empty()) {
+        floppy += ",if=floppy";
+    } else {
+        floppy += ",if=none,id=f0";
+        floppyDevice = " -device floppy,unit=0,drive=f0,drive-type=" + boot.floppyDriveType;
+    }
     // KVM is not used: its guests hang at boot on these machines.
     const std::string command = "timeout " + std::to_string(kBootSeconds) +
         " qemu-system-x86_64 -accel tcg -m 256 -nographic -monitor none -no-reboot -nic none"
@@ -185,7 +192,7 @@ GuestRun BootGuest(const GuestBoot& boot)
         " -kernel " + Quoted(kKernelFolder + "/vmlinuz") +
         " -initrd " + Quoted(dir / "initramfs.cpio") +
         " -append 'console=ttyS0 quiet loglevel=1 panic=-1'" +
-        " -drive " + Quoted(floppy) + " >" + Quoted(dir / "qemu.txt") + " 2>&1";
+        " -drive " + Quoted(floppy) + floppyDevice + " >" + Quoted(dir / "qemu.txt") + " 2>&1";
     GuestRun run;
     const auto start = std::chrono::steady_clock::now();
     run.finished = Succeeds(command);

@@ -13,6 +13,9 @@
 struct GuestBoot {
     std::string floppy;  // image file behind the guest's floppy drive (A:, /dev/fd0)
     bool floppyReadOnly = false;
+    // QEMU's drive type of the floppy drive ("144": a 3.5" 1.44 MB drive, in
+    // which a 368,640-byte image is a single-sided disk); empty: QEMU's choice.
+    std::string floppyDriveType;
     std::string steps;   // shell lines that the guest's init runs in /w
     std::map<std::string, Bytes> files;                // more files of the initramfs, by path
     std::map<std::string, std::string> moduleOptions;  // insmod options, by module

@@ -137,6 +137,37 @@ TEST_F(RealDriverTest, FloppyDrive)
         << "the floppy holds what R and then B wrote";
 }
 
+// A single-sided disk (1DD, 9 sectors per track) in a 3.5" drive: the floppy
+// driver takes it for a double-sided one by itself, and reads its second
+// sides without an error, with bytes that are not the disk's. V and R tell it
+// the disk's format from the boot sector and the image's size.
+TEST_F(RealDriverTest, SingleSidedFloppy)
+{
+    const Bytes boot = ReadFileBytes(VELDISK_SOURCE_DIR "/1dd9.bsc");
+    Bytes disk = DiskPattern(720, 3);
+    std::copy(boot.begin(), boot.end(), disk.begin());
+    Bytes game = DiskPattern(720, 4);
+    std::copy(boot.begin(), boot.end(), game.begin());
+    GuestBoot guest;
+    guest.floppyDriveType = "144";
+    guest.files = {{"data/disk.dsk", disk}, {"data/game.dsk", game}};
+    guest.steps =
+        "step v veldisk V A: v.dsk\n"
+        "compare v v.dsk /data/disk.dsk\n"
+        "step r veldisk R /data/game.dsk A: /V\n"
+        "step v-again veldisk V /dev/fd0 again.dsk\n"
+        "compare v-again again.dsk /data/game.dsk\n";
+    const GuestRun run = Boot(guest, disk);
+
+    const std::string disk1dd = "The disk is 1DD, 9 sectors per track: 720 sectors.\n";
+    ExpectStep(run, "v", 0, Start() + disk1dd + kVProgress);
+    ExpectFile(run, "v", "same");
+    ExpectStep(run, "r", 0, Start() + "The image is 1DD, 9 sectors per track: 720 sectors.\n" + kRProgress + kVerifyProgress);
+    ExpectStep(run, "v-again", 0, Start() + disk1dd + kVProgress);
+    ExpectFile(run, "v-again", "same");
+    EXPECT_TRUE(ReadFileBytes(dir / "floppy.img") == game) << "the floppy holds the image R wrote";
+}
+
 // The floppy driver refuses write access to a write-protected disk, so the
 // disk opens for reading only: V images it, named by its path, and R and B
 // stop at their first write.
