@@ -222,6 +222,35 @@ TEST_F(LinuxDriveTest, ABlockDevice)
     EXPECT_EQ(ReadFileBytes(Path("boot.bsc")), SectorPattern(0, 2));
 }
 
+// A loop device of each media type's size is numbered as that type: V and R
+// move its sectors in order, as the image behind it holds them.
+TEST_F(LinuxDriveTest, ALoopDeviceOfEachMediaType)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    const char* files[] = {"default.bsc", "2dd8.bsc", "1dd9.bsc", "1dd8.bsc"};
+    for (const NewImageLayout& layout : kNewImageLayouts) {
+        const uint32_t sectors = static_cast<uint32_t>(layout.fileLength / 512);
+        const Bytes boot = ReadFileBytes(std::string(VELDISK_SOURCE_DIR "/") + files[layout.mediaType]);
+        Bytes disk = DiskPattern(sectors, 1);
+        std::copy(boot.begin(), boot.end(), disk.begin());
+        const std::string image = Path("loop.img");
+        WriteFileBytes(image, disk);
+        LoopDevice loop(image);
+        ASSERT_TRUE(loop.attached());
+        RunResult result = Run({"V", loop.path(), "v.dsk"});
+        EXPECT_EQ(result.status, 0) << layout;
+        EXPECT_EQ(ReadFileBytes(Path("v.dsk")), disk) << layout;
+        Bytes game = DiskPattern(sectors, 2);
+        std::copy(boot.begin(), boot.end(), game.begin());
+        WriteFileBytes(Path("game.dsk"), game);
+        result = Run({"R", "game.dsk", loop.path(), "/V"});
+        EXPECT_EQ(result.status, 0) << layout << result.err;
+        EXPECT_EQ(ReadDevice(loop.path(), layout.fileLength), game) << layout;
+    }
+}
+
 TEST_F(LinuxDriveTest, AWriteProtectedBlockDevice)
 {
     RequireLoopDevices();
