@@ -153,7 +153,9 @@ TEST_F(LinuxDriveTest, AMissingPathSaysSo)
 TEST_F(LinuxDriveTest, AnImageWithoutWritePermissionIsReadOnlyToThatUser)
 {
     const std::string image = BackImage('A', 1440, 1);
-    ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+    // Writable by its group, which is root's: the user that runs the
+    // program must not keep root's groups.
+    ASSERT_EQ(chmod(image.c_str(), 0464), 0);
     if (geteuid() == 0) {
         ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
         runner.RunAs(65534, 65534);
