@@ -10,6 +10,15 @@ const NewImageLayout kNewImageLayouts[4] = {
     {3, 0xFA, 1024, 327680},
 };
 
+Bytes DiskOfMediaType(int mediaType, uint32_t seed)
+{
+    static const char* const files[4] = {"default.bsc", "2dd8.bsc", "1dd9.bsc", "1dd8.bsc"};
+    const Bytes boot = ReadFileBytes(std::string(VELDISK_SOURCE_DIR "/") + files[mediaType]);
+    Bytes disk = DiskPattern(static_cast<uint32_t>(kNewImageLayouts[mediaType].fileLength / 512), seed);
+    std::copy(boot.begin(), boot.end(), disk.begin());
+    return disk;
+}
+
 std::string MediaMismatchLine(const Bytes& bootSector, int mediaType)
 {
     static const char* const names[4] = {"2DD, 9 sectors per track", "2DD, 8 sectors per track",

@@ -24,6 +24,10 @@ extern const NewImageLayout kNewImageLayouts[4];
 // The whole image that a boot sector and a layout make.
 Bytes ExpectedNewImage(const Bytes& bootSector, const NewImageLayout& layout);
 
+// A disk of the media type's size whose boot sector is the one shipped for
+// it and whose other sectors are patterned with the seed.
+Bytes DiskOfMediaType(int mediaType, uint32_t seed);
+
 // The line that M and N print before an image of the media type whose boot
 // sector is for other media; empty when it is for the same.
 std::string MediaMismatchLine(const Bytes& bootSector, int mediaType);

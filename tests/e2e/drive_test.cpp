@@ -51,14 +51,10 @@ TEST_F(DriveTest, RChecksTheSizeOfTheImageBeforeItWrites)
 // sector and makes an image of its size; R takes it from the image's size.
 TEST_F(DriveTest, VAndROfEachMediaType)
 {
-    const char* files[] = {"default.bsc", "2dd8.bsc", "1dd9.bsc", "1dd8.bsc"};
     const char* names[] = {"", "2DD, 8 sectors per track: 1280", "1DD, 9 sectors per track: 720",
                            "1DD, 8 sectors per track: 640"};
     for (const NewImageLayout& layout : kNewImageLayouts) {
-        const uint32_t sectors = static_cast<uint32_t>(layout.fileLength / 512);
-        const Bytes boot = ReadFileBytes(std::string(VELDISK_SOURCE_DIR "/") + files[layout.mediaType]);
-        Bytes disk = DiskPattern(sectors, 1);
-        std::copy(boot.begin(), boot.end(), disk.begin());
+        const Bytes disk = DiskOfMediaType(layout.mediaType, 1);
         const std::string image = Path("drive.img");
         WriteFileBytes(image, disk);
         runner.BackDrive('A', image);
@@ -68,8 +64,7 @@ TEST_F(DriveTest, VAndROfEachMediaType)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(Path("v.dsk")), disk) << layout;
 
-        Bytes game = DiskPattern(sectors, 2);
-        std::copy(boot.begin(), boot.end(), game.begin());
+        const Bytes game = DiskOfMediaType(layout.mediaType, 2);
         WriteFileBytes(Path("game.dsk"), game);
         result = Run({"R", "game.dsk", "A:", "/V"});
         EXPECT_EQ(result.err, Start() + (told.empty() ? "" : "The image" + told) + kRProgress + kVerifyProgress)

@@ -231,12 +231,8 @@ TEST_F(LinuxDriveTest, ALoopDeviceOfEachMediaType)
     RequireLoopDevices();
     if (IsSkipped() || HasFailure())
         return;
-    const char* files[] = {"default.bsc", "2dd8.bsc", "1dd9.bsc", "1dd8.bsc"};
     for (const NewImageLayout& layout : kNewImageLayouts) {
-        const uint32_t sectors = static_cast<uint32_t>(layout.fileLength / 512);
-        const Bytes boot = ReadFileBytes(std::string(VELDISK_SOURCE_DIR "/") + files[layout.mediaType]);
-        Bytes disk = DiskPattern(sectors, 1);
-        std::copy(boot.begin(), boot.end(), disk.begin());
+        const Bytes disk = DiskOfMediaType(layout.mediaType, 1);
         const std::string image = Path("loop.img");
         WriteFileBytes(image, disk);
         LoopDevice loop(image);
@@ -244,8 +240,7 @@ TEST_F(LinuxDriveTest, ALoopDeviceOfEachMediaType)
         RunResult result = Run({"V", loop.path(), "v.dsk"});
         EXPECT_EQ(result.status, 0) << layout;
         EXPECT_EQ(ReadFileBytes(Path("v.dsk")), disk) << layout;
-        Bytes game = DiskPattern(sectors, 2);
-        std::copy(boot.begin(), boot.end(), game.begin());
+        const Bytes game = DiskOfMediaType(layout.mediaType, 2);
         WriteFileBytes(Path("game.dsk"), game);
         result = Run({"R", "game.dsk", loop.path(), "/V"});
         EXPECT_EQ(result.status, 0) << layout << result.err;

@@ -143,11 +143,8 @@ TEST_F(RealDriverTest, FloppyDrive)
 // the disk's format from the boot sector and the image's size.
 TEST_F(RealDriverTest, SingleSidedFloppy)
 {
-    const Bytes boot = ReadFileBytes(VELDISK_SOURCE_DIR "/1dd9.bsc");
-    Bytes disk = DiskPattern(720, 3);
-    std::copy(boot.begin(), boot.end(), disk.begin());
-    Bytes game = DiskPattern(720, 4);
-    std::copy(boot.begin(), boot.end(), game.begin());
+    const Bytes disk = DiskOfMediaType(2, 3);
+    const Bytes game = DiskOfMediaType(2, 4);
     GuestBoot guest;
     guest.floppyDriveType = "144";
     guest.files = {{"data/disk.dsk", disk}, {"data/game.dsk", game}};
