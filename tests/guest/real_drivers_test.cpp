@@ -225,7 +225,8 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 fake_rw=1";
     guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}, {"data/boot.bsc", SectorPattern(0, 7)}};
     // The commands that reach the disk, as its stat file counts them: a track
-    // side a command, 160 for a disk, and R's flush.
+    // side a command, 160 for a disk; V's sector 0 first, for the media
+    // type; R's flush at the end.
     const char count[] = "sh -c 'read r x x x w x < /sys/block/sda/stat; veldisk $0 $1 $2 2>/dev/null;"
                          " read r2 x x x w2 x < /sys/block/sda/stat; echo $((r2 - r)) $((w2 - w)) >&2'";
     guest.steps = std::string("wait_for /dev/sda\n") +
@@ -236,7 +237,7 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
         "step r-commands " + count + " R /data/game.dsk /dev/sda\n";
     const GuestRun run = Boot(guest, DiskPattern(1440, 1));
 
-    ExpectStep(run, "v-commands", 0, "160 0\n");
+    ExpectStep(run, "v-commands", 0, "161 0\n");
     const auto written = run.steps.find("r-commands");
     ASSERT_NE(written, run.steps.end());
     EXPECT_TRUE(written->second.err == "0 160\n" || written->second.err == "0 161\n") << written->second.err;
