@@ -75,10 +75,7 @@ bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)
         return false;
     }
     std::fprintf(stderr, "Save real disk's boot sector to virturl disk file.\n");
-    const bool interrupted = StopRequested(0);
-    if (interrupted || ReadDiskSector(buffer, drive, 0) != 0) {
-        if (!interrupted)
-            std::fprintf(stderr, "Can't read Real disk.\n");
+    if (!ReadBootSectorOfDisk(drive, buffer)) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "image_files.h"
 
+#include "interruption.h"
 #include "output_file.h"
 #include "progress_line.h"
 #include "../sector/disk_opening.h"
@@ -50,6 +51,16 @@ bool ReadBootSectorFrom(std::FILE* file, const char* name, BYTE* buffer)
         return true;
     std::fprintf(stderr, "Can't read Virtual disk file.\n");
     PrintReadFailure(name, file);
+    return false;
+}
+
+bool ReadBootSectorOfDisk(BYTE drive, BYTE* buffer)
+{
+    if (StopRequested(0))
+        return false;
+    if (ReadDiskSector(buffer, drive, 0) == 0)
+        return true;
+    std::fprintf(stderr, "Can't read Real disk.\n");
     return false;
 }
 

@@ -26,6 +26,10 @@ bool InputOpened(std::FILE* file, const char* name);
 // it cannot, prints "Can't read Virtual disk file." and why.
 bool ReadBootSectorFrom(std::FILE* file, const char* name, BYTE* buffer);
 
+// Reads sector 0 of the disk into the buffer, unless a stop was asked for;
+// a sector 0 that cannot be read prints "Can't read Real disk.".
+bool ReadBootSectorOfDisk(BYTE drive, BYTE* buffer);
+
 // The size of an open file in bytes, the stream put back at its start; -1
 // when the stream cannot tell it (a pipe).
 long ImageFileSize(std::FILE* file);

@@ -1,7 +1,8 @@
 // Ctrl-C, Ctrl-Break, closing the console, and on Linux SIGINT, SIGTERM and
-// SIGHUP: the first asks the command to stop after the sector in hand, so
-// that it releases the disk and removes its unfinished file as on every
-// other way out; a second ends the process at once.
+// SIGHUP: the first asks the command to stop after the track side in hand
+// (or the one sector that B, S and M move), so that it releases the disk and
+// removes its unfinished file as on every other way out; a second ends the
+// process at once.
 #pragma once
 
 // Installs the handler; main calls it once, before the command runs.

@@ -53,10 +53,7 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
         return false;
     }
     std::fprintf(stderr, "Making new virturl disk file from real disk.\n");
-    const bool interrupted = StopRequested(0);
-    if (interrupted || ReadDiskSector(buffer, drive, 0) != 0) {
-        if (!interrupted)
-            std::fprintf(stderr, "Can't read Real disk.\n");
+    if (!ReadBootSectorOfDisk(drive, buffer)) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
