@@ -2,6 +2,7 @@
 #include "../src/platform/posix_errors.h"
 #include "../src/sector/disk_numbering.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -103,6 +104,26 @@ void FakeSectorDevice::SetMediaGeometry(HANDLE, int, DWORD heads, DWORD sectorsP
 {
     g_mediaNumbering = {heads, sectorsPerTrack};
     calls.push_back("Geometry " + std::to_string(heads) + "x" + std::to_string(sectorsPerTrack));
+}
+
+// A format fills the track side with E5h where a disk of the format has it;
+// its first track side makes the disk in memory that format's size.
+BOOL FakeSectorDevice::FormatTrack(HANDLE used, int drive, DWORD cylinder, DWORD head, const DiskFormat& format)
+{
+    char call[64];
+    std::snprintf(call, sizeof call, "Format %u/%u %ux%u %02X %u", cylinder, head, format.heads,
+                  format.sectorsPerTrack, format.mediaDescriptor, format.sectorsPerFat);
+    calls.push_back(call);
+    transferDrives.insert(drive);
+    if (writeProtected)
+        return Fail(writeRefusal);
+    if (used != handle() || unformattable.count(cylinder * 2 + head) != 0)
+        return Fail(formatError);
+    const size_t trackBytes = format.sectorsPerTrack * 512;
+    if (cylinder == 0 && head == 0)
+        disk.resize(kTracks * format.heads * trackBytes);
+    std::memset(disk.data() + (cylinder * format.heads + head) * trackBytes, 0xE5, trackBytes);
+    return TRUE;
 }
 
 // A failed read leaves bytes of its own in the buffer, as a real drive may.

@@ -22,6 +22,7 @@ public:
     BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) override;
     BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
     void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
+    BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
 
     Bytes disk;
     bool failOpen = false;
@@ -33,6 +34,9 @@ public:
     // Every call of more than one sector fails, as one that moves a short
     // count does, whatever the sectors it names.
     bool failTrackCalls = false;
+    // Track sides (cylinder × 2 + head) whose format fails with formatError.
+    std::set<DWORD> unformattable;
+    DWORD formatError = ERROR_CRC;
     std::set<DWORD> unreadable;
     std::set<DWORD> unwritable;
     // Writes of these sectors report success, and the disk keeps nothing of
@@ -46,7 +50,8 @@ public:
     int openedDrive = -1;
     DWORD openedAccess = 0;
     std::set<int> transferDrives;
-    std::vector<std::string> calls;  // "Open", "Close", "Read 5", "Write 0", "Read 9+9"
+    // "Open", "Close", "Read 5", "Write 0", "Read 9+9", "Format 79/1 2x9 F9 3"
+    std::vector<std::string> calls;
 
     HANDLE handle() const { return reinterpret_cast<HANDLE>(0x5EC7); }
 };

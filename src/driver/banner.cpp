@@ -25,11 +25,12 @@ void PrintUsageAndExit()
                  "M Make new virtual disk file from real disk P1:Drive P2:File name\n"
                  "N make New virtual disk file from virtual disk file P1:Source file name P2:New file name\n"
                  "S Save real disk's boot sector to file. P1:Drive P2:File name\n"
+                 "F Format real disk for MSX, with an empty file system. P1:Drive (/M, /B and /V apply.)\n"
                  "Option:\n"
                  "/M?? :new virtual disk Media type. 29:2DD,9sec. 28:2DD,8sec. 19:1DD,9sec 18:1DD,8sec "
                  "(M and N command use it.).\n"
                  "/B* Base boot sector file (B and N command use it.)\n"
-                 "/V Verify what R and B write by reading it back.\n"
+                 "/V Verify what R, B and F write by reading it back.\n"
                  "\n");
     std::exit(kExitUsage);
 }

@@ -46,9 +46,14 @@ bool MakeImageFromBaseBootSector(const char* newFile)
     return MakeImageFromFile(g_baseBootSectorFile, newFile, g_mediaType);
 }
 
+bool FormatDiskWithSettings(const char* drive)
+{
+    return FormatDisk(drive, g_baseBootSectorFile, g_mediaType, g_verifyWrites);
+}
+
 struct Command {
     char letter;
-    bool (*withTwoParameters)(const char* p1, const char* p2);  // leading count 4 or more
+    bool (*withTwoParameters)(const char* p1, const char* p2);  // leading count 4 or more; null: usage
     bool (*withOneParameter)(const char* p1);                   // leading count 3; null: usage
     bool printsMediaType;
 };
@@ -60,6 +65,9 @@ const Command kCommands[] = {
     {'M', MakeImageFromDiskWithSetting, nullptr, true},
     {'N', MakeImageFromFileWithSetting, MakeImageFromBaseBootSector, true},
     {'S', SaveBootSectorToFile, nullptr, false},
+    // A second word after the drive could be meant as the boot sector
+    // file: F takes exactly one, and that comes from /B.
+    {'F', nullptr, FormatDiskWithSettings, false},
 };
 
 void PrintMediaTypeLine(const Command& command)
@@ -76,7 +84,7 @@ bool RunCommand(const char* const argv[], int leadingCount)
     for (const Command& command : kCommands) {
         if (command.letter != letter)
             continue;
-        if (leadingCount >= 4) {
+        if (leadingCount >= 4 && command.withTwoParameters != nullptr) {
             PrintMediaTypeLine(command);
             return command.withTwoParameters(argv[2], argv[3]);
         }

@@ -17,6 +17,10 @@ bool SaveBootSectorToFile(const char* driveParameter, const char* fileName);
 // its own type to the new image, in place of mediaType.
 bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType, bool typeOfDisk);
 bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int mediaType);
+// F formats the disk for the media type and writes on it the empty file
+// system of a new image, with the first 512 bytes of the file as its boot
+// sector; with verify it then reads the whole disk back.
+bool FormatDisk(const char* driveParameter, const char* bootSectorFile, int mediaType, bool verify);
 
 // Writes sectors 1 onward of a new image from the first 1024 bytes of the
 // buffer, then puts the file in place when complete and frees the buffer,

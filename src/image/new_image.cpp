@@ -1,6 +1,7 @@
 // Commands M and N: a new, empty virtual disk file of a media type, with the
 // boot sector of a disk or of a file.
 #include "commands.h"
+#include "file_system.h"
 #include "image_files.h"
 #include "interruption.h"
 #include "media_type.h"
@@ -12,26 +13,10 @@
 
 namespace {
 
-// The boot sector is not fitted to the media type, and FAT tools refuse an
-// image whose boot sector describes another: the user is told before the
-// image is made all the same.
-void ReportMediaMismatch(BYTE mediaDescriptor, int mediaType)
-{
-    const MediaType& chosen = MediaTypeOf(mediaType);
-    if (mediaDescriptor == chosen.mediaDescriptor)
-        return;
-    if (const MediaType* described = MediaTypeOfDescriptor(mediaDescriptor))
-        std::fprintf(stderr, "The boot sector is for media %02X (%s); the new image is %s.\n", mediaDescriptor,
-                     described->name, chosen.name);
-    else
-        std::fprintf(stderr, "The boot sector is for media %02X; the new image is %s.\n", mediaDescriptor,
-                     chosen.name);
-}
-
 // Sector 0 as the buffer holds it, then the body of the media type.
 bool WriteNewImage(BYTE* buffer, OutputFile& file, int mediaType)
 {
-    ReportMediaMismatch(buffer[kBootSectorMediaByte], mediaType);
+    ReportMediaMismatch(buffer[kBootSectorMediaByte], mediaType, "image");
     if (!file.WriteSector(buffer)) {
         std::free(buffer);
         return false;
@@ -109,23 +94,14 @@ bool WriteNewImageBody(BYTE* buffer, OutputFile& file, int mediaType)
     const MediaType& media = MediaTypeOf(mediaType);
     // Two regions of the buffer serve every sector of the body: the first
     // sector of a FAT and a zero sector. The image is never held in memory.
-    std::memset(buffer, 0, 2 * kSectorSize);
-    buffer[0] = media.mediaDescriptor;
-    buffer[1] = 0xFF;
-    buffer[2] = 0xFF;
-    const BYTE* firstFatSector = buffer;
-    const BYTE* zeroSector = buffer + kSectorSize;
+    BYTE* const firstFatSector = buffer;
+    BYTE* const zeroSector = buffer + kSectorSize;
+    MakeFirstFatSector(media, firstFatSector);
+    std::memset(zeroSector, 0, kSectorSize);
     bool complete = true;
-    int sector = 1;
-    auto writeSectors = [&](const BYTE* content, int count) {
-        for (int i = 0; i < count && complete; ++i, ++sector)
-            complete = !StopRequested(sector) && file.WriteSector(content);
-    };
-    for (int fat = 0; fat < 2; ++fat) {
-        writeSectors(firstFatSector, 1);
-        writeSectors(zeroSector, media.sectorsPerFat - 1);
-    }
-    writeSectors(zeroSector, kRootDirectorySectors + media.dataSectors);
+    for (int sector = 1; sector < TotalSectors(media) && complete; ++sector)
+        complete = !StopRequested(sector)
+            && file.WriteSector(IsFirstFatSector(media, sector) ? firstFatSector : zeroSector);
     complete = complete && file.Commit();
     std::free(buffer);
     return complete;

@@ -34,8 +34,6 @@ void ReleaseDrive(DriveHandle* drive)
 {
     if (drive->geometrySet)
         ioctl(drive->fd, FDCLRPRM);
-    if (drive->exclusiveFd >= 0)
-        close(drive->exclusiveFd);
     if (drive->fd >= 0)
         close(drive->fd);
     std::free(drive->bounce);

@@ -17,7 +17,6 @@ constexpr size_t kBounceSize = 2 * kBounceAlignment;
 struct DriveHandle {
     std::string path;
     int fd = -1;
-    int exclusiveFd = -1;  // block device: the O_EXCL open that holds the lock
     bool blockDevice = false;
     bool writable = false;
     // Why a disk that opened for reading only refuses writes:
@@ -27,6 +26,12 @@ struct DriveHandle {
     bool locked = false;
     bool written = false;  // since the last dismount
     bool geometrySet = false;  // the floppy driver's format, cleared on close
+    // The heads of the disk that the command works with, as SetDriveGeometry
+    // was told: what a format lays out, where the drive cannot be told.
+    DWORD mediaHeads = 2;
+    bool formatBegun = false;  // the floppy driver's, ended by the flush
+    // A format of a SCSI drive since the last flush, and of how many blocks.
+    uint32_t formattedBlocks = 0;
     off_t position = 0;  // -1 after a failed seek
     off_t imageSize = 0;  // image file: the size of the disk it stands for
     void* bounce = nullptr;

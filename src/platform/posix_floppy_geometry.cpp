@@ -2,8 +2,9 @@
 // the driver finds only double-sided formats by itself, and then reads the
 // second side of a single-sided disk without an error, with bytes that are
 // not the disk's.
+#include "posix_floppy_geometry.h"
+
 #include "posix_disk_kind.h"
-#include "posix_drive_handle.h"
 #include "posix_errors.h"
 
 #include <linux/fd.h>
@@ -16,22 +17,16 @@ constexpr unsigned char kRate = 0x02;
 constexpr unsigned char kGap = 0x2A;
 constexpr unsigned char kSpecify1 = 0xDF;
 constexpr unsigned char kFormatGap = 0x50;
-constexpr unsigned kTracks = 80;
 
 }  // namespace
 
-BOOL SetDriveGeometry(HANDLE volume, DWORD heads, DWORD sectorsPerTrack)
+BOOL SetFloppyGeometry(DriveHandle* drive, DWORD heads, DWORD sectorsPerTrack)
 {
-    DriveHandle* drive = FindDrive(volume);
-    if (drive == nullptr)
-        return Fail(ERROR_INVALID_HANDLE, FALSE);
-    if (!IsFloppyDevice(drive->fd))
-        return Fail(ERROR_NOT_SUPPORTED, FALSE);
     floppy_struct format = {};
-    format.size = kTracks * heads * sectorsPerTrack;
+    format.size = kFloppyTracks * heads * sectorsPerTrack;
     format.sect = sectorsPerTrack;
     format.head = heads;
-    format.track = kTracks;
+    format.track = kFloppyTracks;
     format.gap = kGap;
     format.rate = kRate;
     format.spec1 = kSpecify1;
@@ -40,4 +35,15 @@ BOOL SetDriveGeometry(HANDLE volume, DWORD heads, DWORD sectorsPerTrack)
         return FailFromErrno();
     drive->geometrySet = true;
     return TRUE;
+}
+
+BOOL SetDriveGeometry(HANDLE volume, DWORD heads, DWORD sectorsPerTrack)
+{
+    DriveHandle* drive = FindDrive(volume);
+    if (drive == nullptr)
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
+    drive->mediaHeads = heads;
+    if (!IsFloppyDevice(drive->fd))
+        return Fail(ERROR_NOT_SUPPORTED, FALSE);
+    return SetFloppyGeometry(drive, heads, sectorsPerTrack);
 }

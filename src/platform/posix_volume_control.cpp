@@ -1,4 +1,5 @@
 // The volume control codes over POSIX: lock, dismount and unlock a drive.
+#include "posix_disk_format.h"
 #include "posix_disk_kind.h"
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
@@ -33,6 +34,24 @@ BOOL FailInUse(const DriveHandle* drive)
                           drive->path + (mounted ? ": mounted; unmount it first" : ": in use by another program"));
 }
 
+// The drive's one descriptor opened again, with O_EXCL or without, in
+// place of the old: the floppy driver formats a track only through the one
+// open of its drive, so the lock cannot be a second open.
+BOOL ReopenBlockDevice(DriveHandle* drive, int exclusive)
+{
+    const int fd = open(drive->path.c_str(), (drive->writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_DIRECT | exclusive);
+    if (fd < 0)
+        return errno == EBUSY ? FailInUse(drive) : FailWithErrno(drive->path, errno);
+    struct stat opened, held;
+    if (fstat(fd, &opened) != 0 || fstat(drive->fd, &held) != 0 || opened.st_rdev != held.st_rdev) {
+        close(fd);
+        return FailWithReason(ERROR_LOCK_VIOLATION, drive->path + ": changed while in use");
+    }
+    dup3(fd, drive->fd, O_CLOEXEC);
+    close(fd);
+    return TRUE;
+}
+
 // Exclusive use of the drive. A block device is refused while it is mounted
 // or opened exclusively elsewhere; an image file while another program holds
 // a lock on it, of either kind that Linux programs take.
@@ -41,9 +60,8 @@ BOOL LockVolume(DriveHandle* drive)
     if (drive->locked)
         return FailInUse(drive);
     if (drive->blockDevice) {
-        drive->exclusiveFd = open(drive->path.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
-        if (drive->exclusiveFd < 0)
-            return errno == EBUSY ? FailInUse(drive) : FailWithErrno(drive->path, errno);
+        if (!ReopenBlockDevice(drive, O_EXCL))
+            return FALSE;
     } else {
         if (flock(drive->fd, LOCK_EX | LOCK_NB) != 0)
             return errno == EWOULDBLOCK ? FailInUse(drive) : FailWithErrno(drive->path, errno);
@@ -63,8 +81,7 @@ BOOL UnlockVolume(DriveHandle* drive)
     if (!drive->locked)
         return Fail(ERROR_NOT_LOCKED, FALSE);
     if (drive->blockDevice) {
-        close(drive->exclusiveFd);
-        drive->exclusiveFd = -1;
+        ReopenBlockDevice(drive, 0);
     } else {
         struct flock lock = WholeFileLock(F_UNLCK);
         fcntl(drive->fd, F_OFD_SETLK, &lock);
@@ -78,8 +95,9 @@ BOOL UnlockVolume(DriveHandle* drive)
 // or the disk opened again, reads the medium: fsync for what the kernel
 // holds of an image file and for a device's own write cache, and FDFLUSH for
 // the floppy driver's track buffer, which lies below the block layer and
-// which fsync does not reach. Both are tried whatever became of the other,
-// and the writes count as out only once both succeeded. Block devices are
+// which fsync does not reach (FDFMTEND after a format, which does the same
+// and ends the format). Both are tried whatever became of the other, and
+// the writes count as out only once both succeeded. Block devices are
 // written with O_DIRECT, which bypasses the page cache and drops the cached
 // pages of every range it writes, so no other copy of the kernel's is left.
 // After reads alone there is nothing to do.
@@ -88,11 +106,14 @@ BOOL FlushDrive(DriveHandle* drive)
     if (!drive->written)
         return TRUE;
     int error = fsync(drive->fd) != 0 ? errno : 0;
-    if (IsFloppyDevice(drive->fd) && ioctl(drive->fd, FDFLUSH) != 0 && error == 0)
+    const unsigned long flush = drive->formatBegun ? FDFMTEND : FDFLUSH;
+    if (IsFloppyDevice(drive->fd) && ioctl(drive->fd, flush) != 0 && error == 0)
         error = errno;
+    RereadFormattedCapacity(drive);
     if (error != 0)
         return Fail(ErrorFromErrno(error), FALSE);
     drive->written = false;
+    drive->formatBegun = false;
     return TRUE;
 }
 
@@ -121,6 +142,8 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         return UnlockVolume(drive);
     case FSCTL_DISMOUNT_VOLUME:
         return FlushDrive(drive);
+    case IOCTL_DISK_FORMAT_TRACKS:
+        return FormatTracks(drive, in, inSize);
     default:
         return Fail(ERROR_INVALID_FUNCTION, FALSE);
     }

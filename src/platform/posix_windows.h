@@ -12,6 +12,7 @@
 
 typedef void* HANDLE;
 typedef void* HMODULE;
+typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
 typedef int BOOL;
@@ -56,6 +57,8 @@ constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
 
 constexpr DWORD IOCTL_DISK_GET_DRIVE_GEOMETRY = 0x00070000;
 constexpr DWORD IOCTL_DISK_GET_LENGTH_INFO = 0x0007405C;
+constexpr DWORD IOCTL_DISK_GET_MEDIA_TYPES = 0x00070C00;
+constexpr DWORD IOCTL_DISK_FORMAT_TRACKS = 0x0007C018;
 constexpr DWORD FSCTL_LOCK_VOLUME = 0x00090018;
 constexpr DWORD FSCTL_UNLOCK_VOLUME = 0x0009001C;
 constexpr DWORD FSCTL_DISMOUNT_VOLUME = 0x00090020;
@@ -116,6 +119,15 @@ struct DISK_GEOMETRY {
     DWORD TracksPerCylinder;
     DWORD SectorsPerTrack;
     DWORD BytesPerSector;
+};
+
+// The track sides that IOCTL_DISK_FORMAT_TRACKS formats, and how.
+struct FORMAT_PARAMETERS {
+    MEDIA_TYPE MediaType;
+    DWORD StartCylinderNumber;
+    DWORD EndCylinderNumber;
+    DWORD StartHeadNumber;
+    DWORD EndHeadNumber;
 };
 
 struct GET_LENGTH_INFORMATION {

@@ -41,8 +41,31 @@ struct DEVICEPARAMS {
     uint32_t dpHugeSectors;
     uint8_t dpReserved[6];
 };
+
+// What minor 40h (set device parameters) takes for a format: the
+// parameters, then the track layout, each sector's number and size.
+struct TRACKLAYOUTENTRY {
+    uint16_t tklSectorNum;
+    uint16_t tklSectorSize;
+};
+
+struct FORMATDEVICEPARAMS {
+    DEVICEPARAMS params;
+    uint16_t tklSectors;
+    TRACKLAYOUTENTRY tklSector[9];
+};
+
+// What minor 42h (format and verify track) takes.
+struct FVBLOCK {
+    uint8_t fvSpecFunc;
+    uint16_t fvHead;
+    uint16_t fvCylinder;
+    uint16_t fvTracks;
+};
 #pragma pack(pop)
 static_assert(sizeof(DEVICEPARAMS) == 38, "DOS fills 38 bytes of device parameters");
+static_assert(sizeof(FORMATDEVICEPARAMS) == 38 + 2 + 9 * 4, "a track layout follows the parameters");
+static_assert(sizeof(FVBLOCK) == 7, "DOS reads 7 bytes of a format block");
 
 constexpr uint32_t VWIN32_DIOC_DOS_IOCTL = 1;  // INT 21h function 4400h to 4411h
 constexpr uint32_t VWIN32_DIOC_DOS_INT25 = 2;  // absolute disk read

@@ -10,6 +10,17 @@
 constexpr DWORD kSectorSize = 512;
 // A track side of a 720 KB disk: the most sectors one device call moves.
 constexpr DWORD kTrackSectors = 9;
+// Every MSX disk has 80 tracks on each side it uses.
+constexpr DWORD kTracks = 80;
+
+// What a format lays on each track side, and the disk that it makes as
+// DOS describes it: double density, 512-byte sectors numbered from 1.
+struct DiskFormat {
+    DWORD heads;
+    DWORD sectorsPerTrack;
+    BYTE mediaDescriptor;
+    DWORD sectorsPerFat;
+};
 
 class SectorDevice {
 public:
@@ -33,6 +44,12 @@ public:
     // such a disk has it, whatever numbering the system uses for the disk
     // in the drive (see disk_numbering.h).
     virtual void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) = 0;
+    // Formats one track side of the disk, which loses all it held there. A
+    // format begins with cylinder 0, head 0, where the device first sets the
+    // drive up for the format (and refuses one the drive says it cannot
+    // make, with ERROR_NOT_SUPPORTED); then the other track sides follow in
+    // order.
+    virtual BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) = 0;
 };
 
 extern SectorDevice* g_sectorDevice;

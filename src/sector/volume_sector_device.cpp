@@ -65,6 +65,28 @@ DWORD RefuseAllButFloppies(HANDLE volume, int drive)
     return RefuseLargerThanAFloppy(static_cast<BYTE>(drive), bytes);
 }
 
+// Windows knows the 3.5" double-density formats by their two-sided sizes;
+// a single-sided disk is one of them formatted on head 0 alone.
+MEDIA_TYPE MediaOfFormat(const DiskFormat& format)
+{
+    return format.sectorsPerTrack == 8 ? F3_640_512 : F3_720_512;
+}
+
+// Whether the drive lists the media among those it can format; a drive
+// that gives no list is left to try.
+bool DriveCanFormat(HANDLE volume, MEDIA_TYPE media)
+{
+    DISK_GEOMETRY listed[16];
+    DWORD returned = 0;
+    if (!DeviceIoControl(volume, IOCTL_DISK_GET_MEDIA_TYPES, nullptr, 0, listed, sizeof listed, &returned, nullptr))
+        return true;
+    for (DWORD i = 0; i < returned / sizeof listed[0]; ++i) {
+        if (listed[i].MediaType == media)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
@@ -152,6 +174,21 @@ void VolumeSectorDevice::SetMediaGeometry(HANDLE handle, int, DWORD heads, DWORD
         g_driveNumbering = {geometry.TracksPerCylinder, geometry.SectorsPerTrack};
     else if (GetFileSizeEx(handle, &size))
         g_driveNumbering = NumberingOfSectors(size.QuadPart / kSectorSize);
+}
+
+// One track side per call, so that a failure names it.
+BOOL VolumeSectorDevice::FormatTrack(HANDLE handle, int, DWORD cylinder, DWORD head, const DiskFormat& format)
+{
+    const MEDIA_TYPE media = MediaOfFormat(format);
+    if (cylinder == 0 && head == 0 && !DriveCanFormat(handle, media)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    FORMAT_PARAMETERS parameters = {media, cylinder, cylinder, head, head};
+    WORD badTracks[kTracks * 2];
+    DWORD returned;
+    return DeviceIoControl(handle, IOCTL_DISK_FORMAT_TRACKS, &parameters, sizeof parameters, badTracks,
+                           sizeof badTracks, &returned, nullptr);
 }
 
 DWORD VolumeSectorDevice::SendFsctl(HANDLE handle, DWORD code)

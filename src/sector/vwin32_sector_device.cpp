@@ -12,6 +12,8 @@ constexpr uint32_t kGenericIoctl = 0x440D;          // INT 21h function 440Dh
 constexpr uint32_t kLockLogicalVolume = 0x084A;     // CH = 08h disk category, CL = 4Ah
 constexpr uint32_t kUnlockLogicalVolume = 0x086A;   // CL = 6Ah
 constexpr uint32_t kGetDeviceParameters = 0x0860;   // CL = 60h
+constexpr uint32_t kSetDeviceParameters = 0x0840;   // CL = 40h
+constexpr uint32_t kFormatTrack = 0x0842;           // CL = 42h, format and verify
 constexpr uint32_t kLockLevelOne = 0x0100;          // BH = 1
 constexpr uint32_t kLockPermissions = 2;
 constexpr uint8_t kCurrentMedium = 1;               // the disk in the drive, not the drive's default
@@ -70,6 +72,58 @@ BOOL TransferSectors(HANDLE handle, DWORD code, int drive, DWORD first, DWORD co
     return error == 0 ? TRUE : FALSE;
 }
 
+// A DOS error of the generic IOCTL, in AX, which Windows numbers alike; a
+// call that failed without one is a general failure.
+DWORD IoctlError(const DIOC_REGISTERS& registers)
+{
+    const DWORD error = registers.reg_EAX & 0xFFFF;
+    return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+// INT 21h 440Dh for the drive (numbered from 1 = A:) with the minor code
+// and the parameter block: 0, or the error value.
+DWORD CallGenericIoctl(HANDLE handle, int drive, uint32_t minorCode, const void* block)
+{
+    DIOC_REGISTERS registers = {};
+    registers.reg_EAX = kGenericIoctl;
+    registers.reg_EBX = static_cast<uint32_t>(drive + 1);
+    registers.reg_ECX = minorCode;
+    registers.reg_EDX = Address(block);
+    registers.reg_Flags = kCarryFlag;
+    if (!CallVwin32(handle, VWIN32_DIOC_DOS_IOCTL, registers))
+        return GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE;
+    return (registers.reg_Flags & kCarryFlag) != 0 ? IoctlError(registers) : 0;
+}
+
+// The parameters of the disk that the format makes, for the disk in the
+// drive: its BIOS parameter block as MSX-DOS writes it (two sectors a
+// cluster, 112 root entries) and the layout of each track, sectors 1 to
+// the last of 512 bytes.
+FORMATDEVICEPARAMS ParametersOfFormat(const DiskFormat& format)
+{
+    constexpr uint8_t kCurrentBpbAllSectorsAlike = 0x05;
+    constexpr uint8_t kDrive720K = 2;
+    FORMATDEVICEPARAMS block = {};
+    DEVICEPARAMS& parameters = block.params;
+    parameters.dpSpecFunc = kCurrentBpbAllSectorsAlike;
+    parameters.dpDevType = kDrive720K;
+    parameters.dpCylinders = kTracks;
+    parameters.dpBytesPerSec = kSectorSize;
+    parameters.dpSecPerClust = 2;
+    parameters.dpResSectors = 1;
+    parameters.dpFATs = 2;
+    parameters.dpRootDirEnts = 112;
+    parameters.dpSectors = static_cast<uint16_t>(kTracks * format.heads * format.sectorsPerTrack);
+    parameters.dpMedia = format.mediaDescriptor;
+    parameters.dpFATsecs = static_cast<uint16_t>(format.sectorsPerFat);
+    parameters.dpSecPerTrack = static_cast<uint16_t>(format.sectorsPerTrack);
+    parameters.dpHeads = static_cast<uint16_t>(format.heads);
+    block.tklSectors = static_cast<uint16_t>(format.sectorsPerTrack);
+    for (DWORD i = 0; i < format.sectorsPerTrack; ++i)
+        block.tklSector[i] = {static_cast<uint16_t>(i + 1), static_cast<uint16_t>(kSectorSize)};
+    return block;
+}
+
 // What DOS says the drive and its disk are, before anything is written: a
 // drive that does not exist is refused, as on the NT family, so that no
 // command reads a disk that is not there. Where DOS cannot tell, nothing is
@@ -78,16 +132,9 @@ DWORD RefuseAllButFloppies(HANDLE handle, int drive)
 {
     DEVICEPARAMS parameters = {};
     parameters.dpSpecFunc = kCurrentMedium;
-    DIOC_REGISTERS registers = {};
-    registers.reg_EAX = kGenericIoctl;
-    registers.reg_EBX = static_cast<uint32_t>(drive + 1);
-    registers.reg_ECX = kGetDeviceParameters;
-    registers.reg_EDX = Address(&parameters);
-    registers.reg_Flags = kCarryFlag;
-    if (!CallVwin32(handle, VWIN32_DIOC_DOS_IOCTL, registers))
-        return 0;
-    if ((registers.reg_Flags & kCarryFlag) != 0)
-        return (registers.reg_EAX & 0xFFFF) == kInvalidDrive ? ERROR_INVALID_DRIVE : 0;
+    const DWORD error = CallGenericIoctl(handle, drive, kGetDeviceParameters, &parameters);
+    if (error != 0)
+        return error == kInvalidDrive ? ERROR_INVALID_DRIVE : 0;
     return RefuseByDeviceParameters(parameters, static_cast<BYTE>(drive));
 }
 
@@ -138,6 +185,26 @@ BOOL Vwin32SectorDevice::WriteSectors(HANDLE handle, int drive, DWORD first, DWO
 BOOL Vwin32SectorDevice::ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer)
 {
     return TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, DriveSector(first), count, buffer);
+}
+
+// Under the volume lock, as the transfers: the first track side sets the
+// drive up with the disk's parameters, then each is formatted and verified.
+BOOL Vwin32SectorDevice::FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format)
+{
+    DIOC_REGISTERS lock = {};
+    SendVolumeLock(handle, lock, drive, kLockLogicalVolume);
+    DWORD error = 0;
+    if (cylinder == 0 && head == 0) {
+        const FORMATDEVICEPARAMS parameters = ParametersOfFormat(format);
+        error = CallGenericIoctl(handle, drive, kSetDeviceParameters, &parameters);
+    }
+    if (error == 0) {
+        const FVBLOCK track = {0, static_cast<uint16_t>(head), static_cast<uint16_t>(cylinder), 0};
+        error = CallGenericIoctl(handle, drive, kFormatTrack, &track);
+    }
+    SendVolumeLock(handle, lock, drive, kUnlockLogicalVolume);
+    SetLastError(error);
+    return error == 0 ? TRUE : FALSE;
 }
 
 // DOS numbers the sectors of a disk by the parameters of its boot sector as
