@@ -10,10 +10,23 @@ const NewImageLayout kNewImageLayouts[4] = {
     {3, 0xFA, 1024, 327680},
 };
 
-Bytes DiskOfMediaType(int mediaType, uint32_t seed)
+std::string ShippedBootSectorFile(int mediaType)
 {
     static const char* const files[4] = {"default.bsc", "2dd8.bsc", "1dd9.bsc", "1dd8.bsc"};
-    const Bytes boot = ReadFileBytes(std::string(VELDISK_SOURCE_DIR "/") + files[mediaType]);
+    return std::string(VELDISK_SOURCE_DIR "/") + files[mediaType];
+}
+
+Bytes FormattedDisk(const Bytes& bootSector, const NewImageLayout& layout)
+{
+    Bytes disk = ExpectedNewImage(bootSector, layout);
+    const size_t dataStart = layout.secondFatByte + (layout.secondFatByte - 512) + 7 * 512;
+    std::fill(disk.begin() + static_cast<long>(dataStart), disk.end(), 0xE5);
+    return disk;
+}
+
+Bytes DiskOfMediaType(int mediaType, uint32_t seed)
+{
+    const Bytes boot = ReadFileBytes(ShippedBootSectorFile(mediaType));
     Bytes disk = DiskPattern(static_cast<uint32_t>(kNewImageLayouts[mediaType].fileLength / 512), seed);
     std::copy(boot.begin(), boot.end(), disk.begin());
     return disk;

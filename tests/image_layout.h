@@ -24,6 +24,13 @@ extern const NewImageLayout kNewImageLayouts[4];
 // The whole image that a boot sector and a layout make.
 Bytes ExpectedNewImage(const Bytes& bootSector, const NewImageLayout& layout);
 
+// The boot sector file shipped for the media type, in the source tree.
+std::string ShippedBootSectorFile(int mediaType);
+
+// A disk that F formats as the layout's media type: the new image with E5h,
+// the filler byte of a format, in every sector of the data area.
+Bytes FormattedDisk(const Bytes& bootSector, const NewImageLayout& layout);
+
 // A disk of the media type's size whose boot sector is the one shipped for
 // it and whose other sectors are patterned with the seed.
 Bytes DiskOfMediaType(int mediaType, uint32_t seed);

@@ -12,6 +12,13 @@ constexpr char kSProgress[] = "Save real disk's boot sector to virturl disk file
 constexpr char kMProgress[] = "Making new virturl disk file from real disk.\n";
 constexpr char kNProgress[] = "Making New virtual disk file from virturl disk file.\n";
 constexpr char kVerifyProgress[] = "Verifying Real disk against virtual disk file...\n";
+constexpr char kFVerifyProgress[] = "Verifying Real disk...\n";
+
+// What F prints before it formats the first track side.
+inline std::string FormatLine(const std::string& mediaName)
+{
+    return "Formatting Real disk as " + mediaName + "...\n";
+}
 
 // The line after a failed file call: the file and why.
 inline std::string FileLine(const std::string& name, const std::string& reason)
