@@ -74,7 +74,25 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         static_cast<GET_LENGTH_INFORMATION*>(out)->Length.QuadPart = g_fakeApi.lengthInfo;
         return TRUE;
     }
-    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY || code == IOCTL_DISK_GET_LENGTH_INFO) {
+    if (code == IOCTL_DISK_GET_MEDIA_TYPES && g_fakeApi.mediaTypes != nullptr) {
+        auto* listed = static_cast<DISK_GEOMETRY*>(out);
+        DWORD count = 0;
+        for (MEDIA_TYPE media : *g_fakeApi.mediaTypes) {
+            if ((count + 1) * sizeof(DISK_GEOMETRY) <= outSize)
+                listed[count++] = {{80}, media, 2, media == F3_640_512 ? 8u : 9u, 512};
+        }
+        *returned = count * sizeof(DISK_GEOMETRY);
+        return TRUE;
+    }
+    if (code == IOCTL_DISK_FORMAT_TRACKS && inSize == sizeof(FORMAT_PARAMETERS)) {
+        g_fakeApi.formats.push_back(*static_cast<const FORMAT_PARAMETERS*>(in));
+        if (g_fakeApi.formatError == 0)
+            return TRUE;
+        g_lastError = g_fakeApi.formatError;
+        return FALSE;
+    }
+    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY || code == IOCTL_DISK_GET_LENGTH_INFO
+        || code == IOCTL_DISK_GET_MEDIA_TYPES || code == IOCTL_DISK_FORMAT_TRACKS) {
         g_lastError = ERROR_NOT_SUPPORTED;
         return FALSE;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -156,6 +158,61 @@ TEST_F(VolumeDeviceTest, ATransferThatMovesLessThanAskedFails)
         EXPECT_FALSE(device.ReadSectors(kFakeVolume, 0, 639, 9, buffer)) << moved;
         EXPECT_FALSE(device.WriteSectors(kFakeVolume, 0, 639, 9, buffer)) << moved;
     }
+}
+
+// One IOCTL_DISK_FORMAT_TRACKS for each track side, which it names as its
+// first and last: 720 KB or 640 KB media, on head 0 alone for a
+// single-sided disk. Only the first asks whether the drive can.
+TEST_F(VolumeDeviceTest, AFormatIsOneCallForEachTrackSide)
+{
+    const struct {
+        DiskFormat format;
+        MEDIA_TYPE media;
+    } cases[] = {
+        {{2, 9, 0xF9, 3}, F3_720_512},
+        {{2, 8, 0xFB, 2}, F3_640_512},
+        {{1, 9, 0xF8, 2}, F3_720_512},
+        {{1, 8, 0xFA, 1}, F3_640_512},
+    };
+    for (const auto& c : cases) {
+        g_fakeApi = FakeWindowsApi();
+        for (DWORD cylinder : {0u, 1u, 79u}) {
+            for (DWORD head = 0; head < c.format.heads; ++head)
+                EXPECT_TRUE(device.FormatTrack(kFakeVolume, 0, cylinder, head, c.format));
+        }
+        std::vector<std::string> formats;
+        for (const FORMAT_PARAMETERS& p : g_fakeApi.formats)
+            formats.push_back(std::to_string(p.MediaType) + " " + std::to_string(p.StartCylinderNumber) + "-"
+                              + std::to_string(p.EndCylinderNumber) + " " + std::to_string(p.StartHeadNumber) + "-"
+                              + std::to_string(p.EndHeadNumber));
+        const std::string media = std::to_string(c.media);
+        const Calls expected = c.format.heads == 2
+            ? Calls{media + " 0-0 0-0", media + " 0-0 1-1", media + " 1-1 0-0", media + " 1-1 1-1",
+                    media + " 79-79 0-0", media + " 79-79 1-1"}
+            : Calls{media + " 0-0 0-0", media + " 1-1 0-0", media + " 79-79 0-0"};
+        EXPECT_EQ(formats, expected) << c.format.sectorsPerTrack << " sectors, " << c.format.heads << " heads";
+        EXPECT_EQ(std::count(g_fakeApi.calls.begin(), g_fakeApi.calls.end(), "DeviceIoControl volume 00070C00 buffers"),
+                  1);
+    }
+}
+
+// A drive that lists the media it formats is not asked for others; one
+// that lists none is left to try; a failed format keeps its error.
+TEST_F(VolumeDeviceTest, AFormatTheDriveDoesNotListIsRefused)
+{
+    const DiskFormat format640 = {2, 8, 0xFB, 2};
+    const std::vector<MEDIA_TYPE> only720 = {F3_1Pt44_512, F3_720_512};
+    g_fakeApi.mediaTypes = &only720;
+    EXPECT_FALSE(device.FormatTrack(kFakeVolume, 0, 0, 0, format640));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    EXPECT_TRUE(g_fakeApi.formats.empty());
+    EXPECT_TRUE(device.FormatTrack(kFakeVolume, 0, 0, 0, {2, 9, 0xF9, 3}));
+
+    g_fakeApi = FakeWindowsApi();
+    g_fakeApi.formatError = ERROR_WRITE_PROTECT;
+    EXPECT_FALSE(device.FormatTrack(kFakeVolume, 0, 0, 0, format640));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(g_fakeApi.formats.size(), 1u);
 }
 
 }  // namespace

@@ -277,6 +277,79 @@ TEST_F(Vwin32DeviceTest, OutcomeOfATransfer)
 
 // On the 95 family too, R stops at the first refused write of a
 // write-protected disk and says so.
+// A format: the lock, then on the first track side the disk's parameters
+// (440Dh minor 40h), then the format and verify (minor 42h), then the
+// unlock; every later track side is lock, 42h, unlock. A refusal keeps
+// DOS's error from AX, and the unlock still follows.
+TEST_F(Vwin32DeviceTest, AFormatSetsTheParametersOnceAndFormatsUnderTheLock)
+{
+    const DiskFormat format = {2, 9, 0xF9, 3};
+    HANDLE handle = device.Open(1, 0);
+    standIn.calls.clear();
+    EXPECT_TRUE(device.FormatTrack(handle, 1, 0, 0, format));
+    EXPECT_TRUE(device.FormatTrack(handle, 1, 0, 1, format));
+    std::vector<uint32_t> functions;
+    for (const Call& call : standIn.calls) {
+        EXPECT_EQ(call.code, VWIN32_DIOC_DOS_IOCTL);
+        EXPECT_EQ(call.in.reg_EAX, 0x440Du);
+        EXPECT_EQ(call.in.reg_EBX & 0xFF, 2u) << "drive B: numbered from 1";
+        EXPECT_EQ(call.in.reg_Flags, 1u);
+        functions.push_back(call.in.reg_ECX);
+    }
+    EXPECT_EQ(functions, (std::vector<uint32_t>{0x084A, 0x0840, 0x0842, 0x086A, 0x084A, 0x0842, 0x086A}));
+    EXPECT_NE(standIn.calls[1].in.reg_EDX, 0u) << "the parameter block";
+    EXPECT_NE(standIn.calls[2].in.reg_EDX, 0u) << "the format block";
+
+    standIn.calls.clear();
+    standIn.answers = {{TRUE, 0, 0}, {TRUE, 0, 1, 0x13}};
+    EXPECT_FALSE(device.FormatTrack(handle, 0, 0, 0, format));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_PROTECT);
+    ASSERT_EQ(standIn.calls.size(), 3u) << "no format after refused parameters";
+    EXPECT_EQ(standIn.calls[2].in.reg_ECX, 0x086Au);
+}
+
+// The blocks themselves: the BIOS parameter block of each MSX disk and the
+// track layout; the format block names its track side.
+TEST(DosFormatBlocks, ParametersOfEachMediaType)
+{
+    const struct {
+        DiskFormat format;
+        uint16_t sectors;
+    } cases[] = {
+        {{2, 9, 0xF9, 3}, 1440},
+        {{2, 8, 0xFB, 2}, 1280},
+        {{1, 9, 0xF8, 2}, 720},
+        {{1, 8, 0xFA, 1}, 640},
+    };
+    for (const auto& c : cases) {
+        const FORMATDEVICEPARAMS block = ParametersOfFormat(c.format);
+        const DEVICEPARAMS& p = block.params;
+        EXPECT_EQ(p.dpSpecFunc, 5) << "current BPB, all sectors alike";
+        EXPECT_EQ(p.dpDevType, 2) << "3.5-inch 720 KB drive";
+        EXPECT_EQ(p.dpCylinders, 80);
+        EXPECT_EQ(p.dpBytesPerSec, 512);
+        EXPECT_EQ(p.dpSecPerClust, 2);
+        EXPECT_EQ(p.dpResSectors, 1);
+        EXPECT_EQ(p.dpFATs, 2);
+        EXPECT_EQ(p.dpRootDirEnts, 112);
+        EXPECT_EQ(p.dpSectors, c.sectors);
+        EXPECT_EQ(p.dpMedia, c.format.mediaDescriptor);
+        EXPECT_EQ(p.dpFATsecs, c.format.sectorsPerFat);
+        EXPECT_EQ(p.dpSecPerTrack, c.format.sectorsPerTrack);
+        EXPECT_EQ(p.dpHeads, c.format.heads);
+        EXPECT_EQ(p.dpHiddenSecs, 0u);
+        ASSERT_EQ(block.tklSectors, c.format.sectorsPerTrack);
+        for (uint16_t i = 0; i < block.tklSectors; ++i) {
+            EXPECT_EQ(block.tklSector[i].tklSectorNum, i + 1);
+            EXPECT_EQ(block.tklSector[i].tklSectorSize, 512);
+        }
+    }
+    const FVBLOCK track = FormatTrackBlock(79, 1);
+    EXPECT_EQ(track.fvSpecFunc, 0) << "format and verify";
+    EXPECT_EQ(track.fvHead, 1);
+    EXPECT_EQ(track.fvCylinder, 79);
+}
+
 TEST_F(Vwin32DeviceTest, RStopsAtAWriteProtectedDisk)
 {
     TempDir dir;

@@ -95,35 +95,6 @@ DWORD CallGenericIoctl(HANDLE handle, int drive, uint32_t minorCode, const void*
     return (registers.reg_Flags & kCarryFlag) != 0 ? IoctlError(registers) : 0;
 }
 
-// The parameters of the disk that the format makes, for the disk in the
-// drive: its BIOS parameter block as MSX-DOS writes it (two sectors a
-// cluster, 112 root entries) and the layout of each track, sectors 1 to
-// the last of 512 bytes.
-FORMATDEVICEPARAMS ParametersOfFormat(const DiskFormat& format)
-{
-    constexpr uint8_t kCurrentBpbAllSectorsAlike = 0x05;
-    constexpr uint8_t kDrive720K = 2;
-    FORMATDEVICEPARAMS block = {};
-    DEVICEPARAMS& parameters = block.params;
-    parameters.dpSpecFunc = kCurrentBpbAllSectorsAlike;
-    parameters.dpDevType = kDrive720K;
-    parameters.dpCylinders = kTracks;
-    parameters.dpBytesPerSec = kSectorSize;
-    parameters.dpSecPerClust = 2;
-    parameters.dpResSectors = 1;
-    parameters.dpFATs = 2;
-    parameters.dpRootDirEnts = 112;
-    parameters.dpSectors = static_cast<uint16_t>(kTracks * format.heads * format.sectorsPerTrack);
-    parameters.dpMedia = format.mediaDescriptor;
-    parameters.dpFATsecs = static_cast<uint16_t>(format.sectorsPerFat);
-    parameters.dpSecPerTrack = static_cast<uint16_t>(format.sectorsPerTrack);
-    parameters.dpHeads = static_cast<uint16_t>(format.heads);
-    block.tklSectors = static_cast<uint16_t>(format.sectorsPerTrack);
-    for (DWORD i = 0; i < format.sectorsPerTrack; ++i)
-        block.tklSector[i] = {static_cast<uint16_t>(i + 1), static_cast<uint16_t>(kSectorSize)};
-    return block;
-}
-
 // What DOS says the drive and its disk are, before anything is written: a
 // drive that does not exist is refused, as on the NT family, so that no
 // command reads a disk that is not there. Where DOS cannot tell, nothing is
@@ -187,6 +158,36 @@ BOOL Vwin32SectorDevice::ReadSectors(HANDLE handle, int drive, DWORD first, DWOR
     return TransferSectors(handle, VWIN32_DIOC_DOS_INT25, drive, DriveSector(first), count, buffer);
 }
 
+FORMATDEVICEPARAMS ParametersOfFormat(const DiskFormat& format)
+{
+    constexpr uint8_t kCurrentBpbAllSectorsAlike = 0x05;
+    constexpr uint8_t kDrive720K = 2;
+    FORMATDEVICEPARAMS block = {};
+    DEVICEPARAMS& parameters = block.params;
+    parameters.dpSpecFunc = kCurrentBpbAllSectorsAlike;
+    parameters.dpDevType = kDrive720K;
+    parameters.dpCylinders = kTracks;
+    parameters.dpBytesPerSec = kSectorSize;
+    parameters.dpSecPerClust = 2;
+    parameters.dpResSectors = 1;
+    parameters.dpFATs = 2;
+    parameters.dpRootDirEnts = 112;
+    parameters.dpSectors = static_cast<uint16_t>(kTracks * format.heads * format.sectorsPerTrack);
+    parameters.dpMedia = format.mediaDescriptor;
+    parameters.dpFATsecs = static_cast<uint16_t>(format.sectorsPerFat);
+    parameters.dpSecPerTrack = static_cast<uint16_t>(format.sectorsPerTrack);
+    parameters.dpHeads = static_cast<uint16_t>(format.heads);
+    block.tklSectors = static_cast<uint16_t>(format.sectorsPerTrack);
+    for (DWORD i = 0; i < format.sectorsPerTrack; ++i)
+        block.tklSector[i] = {static_cast<uint16_t>(i + 1), static_cast<uint16_t>(kSectorSize)};
+    return block;
+}
+
+FVBLOCK FormatTrackBlock(DWORD cylinder, DWORD head)
+{
+    return {0, static_cast<uint16_t>(head), static_cast<uint16_t>(cylinder), 0};
+}
+
 // Under the volume lock, as the transfers: the first track side sets the
 // drive up with the disk's parameters, then each is formatted and verified.
 BOOL Vwin32SectorDevice::FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format)
@@ -199,7 +200,7 @@ BOOL Vwin32SectorDevice::FormatTrack(HANDLE handle, int drive, DWORD cylinder, D
         error = CallGenericIoctl(handle, drive, kSetDeviceParameters, &parameters);
     }
     if (error == 0) {
-        const FVBLOCK track = {0, static_cast<uint16_t>(head), static_cast<uint16_t>(cylinder), 0};
+        const FVBLOCK track = FormatTrackBlock(cylinder, head);
         error = CallGenericIoctl(handle, drive, kFormatTrack, &track);
     }
     SendVolumeLock(handle, lock, drive, kUnlockLogicalVolume);

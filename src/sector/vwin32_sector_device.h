@@ -16,3 +16,11 @@ public:
     void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
 };
+
+// What the device gives DOS for a format: the parameters of the disk that
+// it makes (minor 40h), with its BIOS parameter block as MSX-DOS writes it
+// (two sectors a cluster, 112 root entries) and each track's layout,
+// sectors 1 to the last of 512 bytes; and the track side to format and
+// verify (minor 42h).
+FORMATDEVICEPARAMS ParametersOfFormat(const DiskFormat& format);
+FVBLOCK FormatTrackBlock(DWORD cylinder, DWORD head);
