@@ -312,6 +312,8 @@ TEST_F(Vwin32DeviceTest, AFormatSetsTheParametersOnceAndFormatsUnderTheLock)
 // track layout; the format block names its track side.
 TEST(DosFormatBlocks, ParametersOfEachMediaType)
 {
+    // The blocks are packed as DOS lays them out: each field is read by
+    // value ("+"), never bound to a reference.
     const struct {
         DiskFormat format;
         uint16_t sectors;
@@ -324,30 +326,30 @@ TEST(DosFormatBlocks, ParametersOfEachMediaType)
     for (const auto& c : cases) {
         const FORMATDEVICEPARAMS block = ParametersOfFormat(c.format);
         const DEVICEPARAMS& p = block.params;
-        EXPECT_EQ(p.dpSpecFunc, 5) << "current BPB, all sectors alike";
-        EXPECT_EQ(p.dpDevType, 2) << "3.5-inch 720 KB drive";
-        EXPECT_EQ(p.dpCylinders, 80);
-        EXPECT_EQ(p.dpBytesPerSec, 512);
-        EXPECT_EQ(p.dpSecPerClust, 2);
-        EXPECT_EQ(p.dpResSectors, 1);
-        EXPECT_EQ(p.dpFATs, 2);
-        EXPECT_EQ(p.dpRootDirEnts, 112);
-        EXPECT_EQ(p.dpSectors, c.sectors);
-        EXPECT_EQ(p.dpMedia, c.format.mediaDescriptor);
-        EXPECT_EQ(p.dpFATsecs, c.format.sectorsPerFat);
-        EXPECT_EQ(p.dpSecPerTrack, c.format.sectorsPerTrack);
-        EXPECT_EQ(p.dpHeads, c.format.heads);
-        EXPECT_EQ(p.dpHiddenSecs, 0u);
-        ASSERT_EQ(block.tklSectors, c.format.sectorsPerTrack);
+        EXPECT_EQ(+p.dpSpecFunc, 5) << "current BPB, all sectors alike";
+        EXPECT_EQ(+p.dpDevType, 2) << "3.5-inch 720 KB drive";
+        EXPECT_EQ(+p.dpCylinders, 80);
+        EXPECT_EQ(+p.dpBytesPerSec, 512);
+        EXPECT_EQ(+p.dpSecPerClust, 2);
+        EXPECT_EQ(+p.dpResSectors, 1);
+        EXPECT_EQ(+p.dpFATs, 2);
+        EXPECT_EQ(+p.dpRootDirEnts, 112);
+        EXPECT_EQ(+p.dpSectors, c.sectors);
+        EXPECT_EQ(+p.dpMedia, c.format.mediaDescriptor);
+        EXPECT_EQ(+p.dpFATsecs, c.format.sectorsPerFat);
+        EXPECT_EQ(+p.dpSecPerTrack, c.format.sectorsPerTrack);
+        EXPECT_EQ(+p.dpHeads, c.format.heads);
+        EXPECT_EQ(+p.dpHiddenSecs, 0u);
+        ASSERT_EQ(+block.tklSectors, c.format.sectorsPerTrack);
         for (uint16_t i = 0; i < block.tklSectors; ++i) {
-            EXPECT_EQ(block.tklSector[i].tklSectorNum, i + 1);
-            EXPECT_EQ(block.tklSector[i].tklSectorSize, 512);
+            EXPECT_EQ(+block.tklSector[i].tklSectorNum, i + 1);
+            EXPECT_EQ(+block.tklSector[i].tklSectorSize, 512);
         }
     }
     const FVBLOCK track = FormatTrackBlock(79, 1);
-    EXPECT_EQ(track.fvSpecFunc, 0) << "format and verify";
-    EXPECT_EQ(track.fvHead, 1);
-    EXPECT_EQ(track.fvCylinder, 79);
+    EXPECT_EQ(+track.fvSpecFunc, 0) << "format and verify";
+    EXPECT_EQ(+track.fvHead, 1);
+    EXPECT_EQ(+track.fvCylinder, 79);
 }
 
 TEST_F(Vwin32DeviceTest, RStopsAtAWriteProtectedDisk)
