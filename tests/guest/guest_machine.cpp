@@ -14,8 +14,9 @@ const std::string kKernelFolder = VELDISK_GUEST_KERNEL_DIR;
 const std::string kProgram = VELDISK_GUEST_PROGRAM;
 const std::string kBusybox = "/bin/busybox";
 // The floppy driver; the SCSI disk driver and scsi_debug; vfat with the code
-// page and character set that its mount asks for.
-const char kModules[] = "floppy sd_mod scsi_debug vfat nls_cp437 nls_ascii";
+// page and character set that its mount asks for; virtio-scsi for QEMU's own
+// SCSI disk.
+const char kModules[] = "floppy sd_mod scsi_debug vfat nls_cp437 nls_ascii virtio_pci virtio_scsi";
 // A boot that has not powered off by then has failed: one takes 8 to 25 s.
 constexpr int kBootSeconds = 120;
 
@@ -185,6 +186,9 @@ GuestRun BootGuest(const GuestBoot& boot)
         floppy += ",if=none,id=f0";
         floppyDevice = " -device floppy,unit=0,drive=f0,drive-type=" + boot.floppyDriveType;
     }
+    const std::string scsiDisk = boot.scsiDisk.empty() ? ""
+        : " -device virtio-scsi-pci,id=s0 -drive " + Quoted("if=none,id=h0,format=raw,file=" + boot.scsiDisk)
+            + " -device scsi-hd,drive=h0,bus=s0.0";
     // KVM is not used: its guests hang at boot on these machines.
     const std::string command = "timeout " + std::to_string(kBootSeconds) +
         " qemu-system-x86_64 -accel tcg -m 256 -nographic -monitor none -no-reboot -nic none"
@@ -192,7 +196,7 @@ GuestRun BootGuest(const GuestBoot& boot)
         " -kernel " + Quoted(kKernelFolder + "/vmlinuz") +
         " -initrd " + Quoted(dir / "initramfs.cpio") +
         " -append 'console=ttyS0 quiet loglevel=1 panic=-1'" +
-        " -drive " + Quoted(floppy) + floppyDevice + " >" + Quoted(dir / "qemu.txt") + " 2>&1";
+        " -drive " + Quoted(floppy) + floppyDevice + scsiDisk + " >" + Quoted(dir / "qemu.txt") + " 2>&1";
     GuestRun run;
     const auto start = std::chrono::steady_clock::now();
     run.finished = Succeeds(command);

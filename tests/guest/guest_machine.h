@@ -16,6 +16,9 @@ struct GuestBoot {
     // QEMU's drive type of the floppy drive ("144": a 3.5" 1.44 MB drive, in
     // which a 368,640-byte image is a single-sided disk); empty: QEMU's choice.
     std::string floppyDriveType;
+    // Image file behind a SCSI disk of QEMU's own (virtio-scsi), which
+    // takes FORMAT UNIT as a USB floppy drive does; empty: none.
+    std::string scsiDisk;
     std::string steps;   // shell lines that the guest's init runs in /w
     std::map<std::string, Bytes> files;                // more files of the initramfs, by path
     std::map<std::string, std::string> moduleOptions;  // insmod options, by module

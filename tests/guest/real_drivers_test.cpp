@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -163,6 +164,75 @@ TEST_F(RealDriverTest, SingleSidedFloppy)
     ExpectStep(run, "v-again", 0, Start() + disk1dd + kVProgress);
     ExpectFile(run, "v-again", "same");
     EXPECT_TRUE(ReadFileBytes(dir / "floppy.img") == game) << "the floppy holds the image R wrote";
+}
+
+// F on the floppy driver, whose commands QEMU's controller takes: a blank
+// disk of each kind becomes an empty MSX disk that every sector of reads.
+// QEMU leaves the bytes of the data sectors as they were (zeros here), so
+// the disk that V reads is exactly N's image of the type; mtools and
+// fsck.fat take it.
+TEST_F(RealDriverTest, FormatOnTheFloppyDriver)
+{
+    for (int mediaType : {0, 2}) {
+        const NewImageLayout& layout = kNewImageLayouts[mediaType];
+        const Bytes boot = ReadFileBytes(ShippedBootSectorFile(mediaType));
+        const Bytes expected = ExpectedNewImage(boot, layout);
+        GuestBoot guest;
+        if (mediaType == 2)
+            guest.floppyDriveType = "144";
+        guest.files = {{"data/boot.bsc", boot}, {"data/expected.dsk", expected}};
+        guest.steps = "step f veldisk F A: /B/data/boot.bsc /M" + std::string(kMediaTypes[mediaType].optionCode) + " /V\n"
+                      "step v veldisk V /dev/fd0 v.dsk\n"
+                      "compare v v.dsk /data/expected.dsk\n";
+        const GuestRun run = Boot(guest, Bytes(layout.fileLength, 0));
+
+        const std::string start = kBanner + DefaultFileLine("/data/boot.bsc");
+        ExpectStep(run, "f", 0, start + FormatLine(kMediaTypes[mediaType].name) + kFVerifyProgress);
+        const std::string typeLine = mediaType == 0 ? "" : "The disk is 1DD, 9 sectors per track: 720 sectors.\n";
+        ExpectStep(run, "v", 0, Start() + typeLine + kVProgress);
+        ExpectFile(run, "v", "same");
+        EXPECT_TRUE(ReadFileBytes(dir / "floppy.img") == expected);
+        const std::string image = "'" + dir / "floppy.img" + "'";
+        if (std::system("command -v mdir >/dev/null && command -v fsck.fat >/dev/null") == 0) {
+            EXPECT_EQ(std::system(("mdir -i " + image + " :: >/dev/null").c_str()), 0) << mediaType;
+            EXPECT_EQ(std::system(("fsck.fat -n " + image + " >/dev/null").c_str()), 0) << mediaType;
+        } else {
+            std::cout << "No mtools or fsck.fat here: the formatted disk was not shown to them.\n";
+        }
+    }
+}
+
+// F through SG_IO on a SCSI disk of floppy size, which takes the UFI FORMAT
+// UNIT of each track side and keeps its bytes: the file system is written
+// and reads back. A single-sided format is refused before any track side,
+// as a USB floppy drive cannot make one.
+TEST_F(RealDriverTest, FormatOnAScsiDisk)
+{
+    const Bytes boot = ReadFileBytes(ShippedBootSectorFile(0));
+    const Bytes expected = ExpectedNewImage(boot, kNewImageLayouts[0]);
+    GuestBoot guest;
+    guest.scsiDisk = dir / "scsi.img";
+    WriteFileBytes(guest.scsiDisk, Bytes(737280, 0));
+    guest.moduleOptions = {{"scsi_debug", "add_host=0"}};
+    guest.files = {{"data/boot.bsc", boot}, {"data/1dd9.bsc", ReadFileBytes(ShippedBootSectorFile(2))},
+                   {"data/expected.dsk", expected}};
+    guest.steps =
+        "wait_for /dev/sda\n"
+        "step f-1dd veldisk F /dev/sda /B/data/1dd9.bsc /M19\n"
+        "step f veldisk F /dev/sda /B/data/boot.bsc /V\n"
+        "step v veldisk V /dev/sda v.dsk\n"
+        "compare v v.dsk /data/expected.dsk\n";
+    const GuestRun run = Boot(guest, Bytes(737280, 0));
+
+    ExpectStep(run, "f-1dd", 2, kBanner + DefaultFileLine("/data/1dd9.bsc") + FormatLine("1DD, 9 sectors per track")
+                                    + "Can't format Real disk track 0 side 0\n"
+                                      "The drive can't format a disk as 1DD, 9 sectors per track.\n"
+                                      "/dev/sda: a USB floppy drive formats double-sided disks only\n");
+    const std::string start = kBanner + DefaultFileLine("/data/boot.bsc");
+    ExpectStep(run, "f", 0, start + FormatLine("2DD, 9 sectors per track") + kFVerifyProgress);
+    ExpectStep(run, "v", 0, Start() + kVProgress);
+    ExpectFile(run, "v", "same");
+    EXPECT_TRUE(ReadFileBytes(guest.scsiDisk) == expected);
 }
 
 // The floppy driver refuses write access to a write-protected disk, so the
