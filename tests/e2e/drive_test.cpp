@@ -1,8 +1,10 @@
 // The disk commands on drives backed by image files, as a user runs them.
 #include "drive_fixture.h"
 #include "../image_layout.h"
+#include "../../src/image/media_type.h"
 
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -71,6 +73,45 @@ TEST_F(DriveTest, VAndROfEachMediaType)
             << layout;
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(image), game) << layout;
+    }
+}
+
+// F on a drive backed by an image file. On Linux the image becomes N's image
+// of the type, at the type's size, with E5h, the filler byte of a format, in
+// every data sector. Wine's NT family formats no drive: it refuses
+// IOCTL_DISK_FORMAT_TRACKS, so F says so at the first track side and leaves
+// the image as it was. Wine's DOS takes 440Dh minors 40h and 42h and does
+// nothing: the file system is written and reads back, and the data sectors
+// keep their bytes, as on QEMU's floppy controller.
+TEST_F(DriveTest, FormatADriveBackedByAnImage)
+{
+    for (const NewImageLayout& layout : kNewImageLayouts) {
+        const std::string image = Path("drive.img");
+        const Bytes before = DiskPattern(1440, 1);
+        WriteFileBytes(image, before);
+        runner.BackDrive('A', image);
+        const std::string boot = ShippedBootSectorFile(layout.mediaType);
+        const MediaType& media = kMediaTypes[layout.mediaType];
+        const RunResult result = Run({"F", "A:", "/B" + boot, std::string("/M") + media.optionCode, "/V"});
+        const std::string start = kBanner + DefaultFileLine(boot) + FormatLine(media.name);
+        const Bytes formatted = FormattedDisk(ReadFileBytes(boot), layout);
+        if (!runner.underWine()) {
+            EXPECT_EQ(result.err, start + kFVerifyProgress) << layout;
+            EXPECT_EQ(result.status, 0) << layout;
+            EXPECT_EQ(ReadFileBytes(image), formatted) << layout;
+        } else if (runner.family() == Family::Windows95) {
+            EXPECT_EQ(result.err, start + kFVerifyProgress) << layout;
+            EXPECT_EQ(result.status, 0) << layout;
+            const size_t fileSystemBytes = layout.secondFatByte * 2 - 512 + 7 * 512;
+            Bytes expected = before;
+            std::copy(formatted.begin(), formatted.begin() + static_cast<long>(fileSystemBytes), expected.begin());
+            EXPECT_EQ(ReadFileBytes(image), expected) << layout;
+        } else {
+            EXPECT_EQ(result.err, start + "Can't format Real disk track 0 side 0\nThe drive can't format a disk as "
+                          + media.name + ".\nRequest not supported.\n") << layout;
+            EXPECT_EQ(result.status, 2) << layout;
+            EXPECT_EQ(ReadFileBytes(image), before) << layout;
+        }
     }
 }
 
