@@ -49,6 +49,11 @@ TEST(UfiCommands, FormattableCapacitiesOfAnAnswer)
     EXPECT_EQ(FormattableBlocks(answer.data(), answer.size()), (std::vector<DWORD>{2880, 1440}));
     EXPECT_EQ(FormattableBlocks(answer.data(), 12), std::vector<DWORD>{}) << "the disk in the drive alone";
     EXPECT_EQ(FormattableBlocks(answer.data(), 2), std::vector<DWORD>{});
+
+    EXPECT_EQ(UnlistedCapacity(answer.data(), answer.size(), 1440), "");
+    EXPECT_EQ(UnlistedCapacity(answer.data(), answer.size(), 1280),
+              "the drive formats 2880, 1440 blocks of 512 bytes, not 1280");
+    EXPECT_EQ(UnlistedCapacity(answer.data(), 12, 1280), "") << "a drive that lists nothing is left to try";
 }
 
 }  // namespace

@@ -94,17 +94,8 @@ BOOL CheckScsiFormat(DriveHandle* drive, DWORD blocks)
     int illegal = 0;
     if (!SendUfiCommand(drive, command, SG_DXFER_FROM_DEV, answer, sizeof answer, &illegal))
         return illegal ? TRUE : FALSE;
-    const std::vector<DWORD> listed = FormattableBlocks(answer, sizeof answer);
-    if (listed.empty())
-        return TRUE;
-    std::string capacities;
-    for (DWORD capacity : listed) {
-        if (capacity == blocks)
-            return TRUE;
-        capacities += (capacities.empty() ? "" : ", ") + std::to_string(capacity);
-    }
-    return FailWithReason(ERROR_NOT_SUPPORTED, drive->path + ": the drive formats " + capacities
-                              + " blocks of 512 bytes, not " + std::to_string(blocks));
+    const std::string unlisted = UnlistedCapacity(answer, sizeof answer, blocks);
+    return unlisted.empty() ? TRUE : FailWithReason(ERROR_NOT_SUPPORTED, drive->path + ": " + unlisted);
 }
 
 BOOL FormatScsiTrack(DriveHandle* drive, const Track& track)

@@ -64,3 +64,16 @@ std::vector<DWORD> FormattableBlocks(const BYTE* answer, size_t size)
     }
     return blocks;
 }
+
+std::string UnlistedCapacity(const BYTE* answer, size_t size, DWORD blocks)
+{
+    std::string capacities;
+    for (DWORD capacity : FormattableBlocks(answer, size)) {
+        if (capacity == blocks)
+            return "";
+        capacities += (capacities.empty() ? "" : ", ") + std::to_string(capacity);
+    }
+    if (capacities.empty())
+        return "";
+    return "the drive formats " + capacities + " blocks of 512 bytes, not " + std::to_string(blocks);
+}

@@ -5,6 +5,7 @@
 #include "posix_windows.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 constexpr size_t kUfiCommandSize = 12;
@@ -26,3 +27,8 @@ void UfiReadFormatCapacities(BYTE command[kUfiCommandSize]);
 // The capacities in 512-byte blocks that the answer lists as formattable,
 // after the one that describes the disk in the drive.
 std::vector<DWORD> FormattableBlocks(const BYTE* answer, size_t size);
+
+// Why a drive that gave that answer cannot format a disk of that many
+// blocks: the capacities it lists instead. Empty when it lists that one, or
+// none at all (it is then left to try).
+std::string UnlistedCapacity(const BYTE* answer, size_t size, DWORD blocks);
