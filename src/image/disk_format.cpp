@@ -67,7 +67,7 @@ bool FormatTracks(BYTE drive, const MediaType& media)
                 if (first == 0)
                     ReportDiskHolds(0, 1);
                 else
-                    PrintMessage("The disk is formatted before sector %d only; format it again.\n", first);
+                    PrintMessage("Only sectors 0 to %d of the disk are formatted; format it again.\n", first - 1);
                 return false;
             }
             ShowProgressLine(first);

@@ -272,4 +272,16 @@ TEST_F(InterruptionTest, RTellsWhatTheDiskHolds)
     EXPECT_EQ(ReadFileBytes(disk), expected);
 }
 
+// A format stops between two track sides too, and says how far it came;
+// the sectors after it are as they were.
+TEST_F(InterruptionTest, FTellsHowFarTheFormatCame)
+{
+    const std::string disk = BackImage('A', 1440, 1);
+    const int sector = RunInterrupted({"F", "A:"}, FormatLine("2DD, 9 sectors per track"));
+    EXPECT_EQ(lastLines, "Only sectors 0 to " + std::to_string(sector - 1) + " of the disk are formatted; format it again.\n");
+    Bytes expected = DiskPattern(1440, 1);
+    std::fill_n(expected.begin(), sector * 512, 0xE5);
+    EXPECT_EQ(ReadFileBytes(disk), expected);
+}
+
 }  // namespace

@@ -94,6 +94,23 @@ TEST_F(TerminalTest, VAndRDrawTheirProgressInPlace)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
 }
 
+// F draws the line for each track side that it formats.
+TEST_F(TerminalTest, FDrawsItsProgressInPlace)
+{
+    const std::string image = BackImage('A', 1440, 1);
+    const TerminalScreen screen = RunOnTerminal({"F", "A:"});
+    const std::set<std::string> frames = ProgressFrames(screen, image);
+    EXPECT_GE(frames.size(), 10u);
+    const std::string name = DiskName(image);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [&](const std::string& line) { return line.rfind(name + ": sector 1431 of 1440", 0) == 0; }),
+              1)
+        << "the last track side";
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [&](const std::string& line) { return line.rfind(name + ": sector 1439 of 1440  100%", 0) == 0; }),
+              1);
+}
+
 // Each failure line erases the live line first, and the next sector draws
 // it again below the failure.
 TEST_F(TerminalTest, HundredsOfFailedSectorsLeaveWholeLinesInOrder)
