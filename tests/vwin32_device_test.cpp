@@ -278,34 +278,40 @@ TEST_F(Vwin32DeviceTest, OutcomeOfATransfer)
 // On the 95 family too, R stops at the first refused write of a
 // write-protected disk and says so.
 // A format: the lock, then on the first track side the disk's parameters
-// (440Dh minor 40h), then the format and verify (minor 42h), then the
-// unlock; every later track side is lock, 42h, unlock. A refusal keeps
-// DOS's error from AX, and the unlock still follows.
+// (440Dh minor 40h) and the status call of minor 42h, which asks whether
+// the drive can format them, then the format and verify (minor 42h), then
+// the unlock; every later track side is lock, 42h, unlock. DOS answers the
+// status call in the block; one that does not (as Wine's, which takes both
+// calls and formats nothing, and as this stand-in, which cannot reach the
+// block) leaves the question there, and the format is refused. A refusal
+// keeps DOS's error from AX, and the unlock still follows.
 TEST_F(Vwin32DeviceTest, AFormatSetsTheParametersOnceAndFormatsUnderTheLock)
 {
     const DiskFormat format = {2, 9, 0xF9, 3};
     HANDLE handle = device.Open(1, 0);
-    standIn.calls.clear();
-    EXPECT_TRUE(device.FormatTrack(handle, 1, 0, 0, format));
+    const auto functions = [&] {
+        std::vector<uint32_t> called;
+        for (const Call& call : standIn.calls) {
+            EXPECT_EQ(call.code, VWIN32_DIOC_DOS_IOCTL);
+            EXPECT_EQ(call.in.reg_EAX, 0x440Du);
+            EXPECT_EQ(call.in.reg_EBX & 0xFF, 2u) << "drive B: numbered from 1";
+            EXPECT_EQ(call.in.reg_Flags, 1u);
+            called.push_back(call.in.reg_ECX);
+        }
+        standIn.calls.clear();
+        return called;
+    };
+    functions();
+    EXPECT_FALSE(device.FormatTrack(handle, 1, 0, 0, format));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(functions(), (std::vector<uint32_t>{0x084A, 0x0840, 0x0842, 0x086A}));
     EXPECT_TRUE(device.FormatTrack(handle, 1, 0, 1, format));
-    std::vector<uint32_t> functions;
-    for (const Call& call : standIn.calls) {
-        EXPECT_EQ(call.code, VWIN32_DIOC_DOS_IOCTL);
-        EXPECT_EQ(call.in.reg_EAX, 0x440Du);
-        EXPECT_EQ(call.in.reg_EBX & 0xFF, 2u) << "drive B: numbered from 1";
-        EXPECT_EQ(call.in.reg_Flags, 1u);
-        functions.push_back(call.in.reg_ECX);
-    }
-    EXPECT_EQ(functions, (std::vector<uint32_t>{0x084A, 0x0840, 0x0842, 0x086A, 0x084A, 0x0842, 0x086A}));
-    EXPECT_NE(standIn.calls[1].in.reg_EDX, 0u) << "the parameter block";
-    EXPECT_NE(standIn.calls[2].in.reg_EDX, 0u) << "the format block";
+    EXPECT_EQ(functions(), (std::vector<uint32_t>{0x084A, 0x0842, 0x086A}));
 
-    standIn.calls.clear();
     standIn.answers = {{TRUE, 0, 0}, {TRUE, 0, 1, 0x13}};
-    EXPECT_FALSE(device.FormatTrack(handle, 0, 0, 0, format));
+    EXPECT_FALSE(device.FormatTrack(handle, 1, 0, 0, format));
     EXPECT_EQ(GetLastError(), ERROR_WRITE_PROTECT);
-    ASSERT_EQ(standIn.calls.size(), 3u) << "no format after refused parameters";
-    EXPECT_EQ(standIn.calls[2].in.reg_ECX, 0x086Au);
+    EXPECT_EQ(functions(), (std::vector<uint32_t>{0x084A, 0x0840, 0x086A})) << "nothing after refused parameters";
 }
 
 // The blocks themselves: the BIOS parameter block of each MSX disk and the
@@ -346,6 +352,10 @@ TEST(DosFormatBlocks, ParametersOfEachMediaType)
             EXPECT_EQ(+block.tklSector[i].tklSectorSize, 512);
         }
     }
+    EXPECT_EQ(LayoutStatusError(0), 0u);
+    EXPECT_EQ(LayoutStatusError(1), ERROR_NOT_SUPPORTED) << "the ROM BIOS cannot";
+    EXPECT_EQ(LayoutStatusError(2), ERROR_NOT_SUPPORTED) << "not this layout";
+    EXPECT_EQ(LayoutStatusError(3), ERROR_NOT_READY) << "no disk";
     const FVBLOCK track = FormatTrackBlock(79, 1);
     EXPECT_EQ(+track.fvSpecFunc, 0) << "format and verify";
     EXPECT_EQ(+track.fvHead, 1);

@@ -109,6 +109,17 @@ DWORD RefuseAllButFloppies(HANDLE handle, int drive)
     return RefuseByDeviceParameters(parameters, static_cast<BYTE>(drive));
 }
 
+// The status call of minor 42h: DOS answers in the block whether the drive
+// can format the layout just set. A DOS that does not know the call leaves
+// the question in the block, and would format nothing either.
+DWORD CheckTrackLayout(HANDLE handle, int drive)
+{
+    constexpr BYTE kStatusCall = 1;
+    FVBLOCK status = {kStatusCall, 0, 0, 0};
+    const DWORD error = CallGenericIoctl(handle, drive, kFormatTrack, &status);
+    return error != 0 ? error : LayoutStatusError(status.fvSpecFunc);
+}
+
 }  // namespace
 
 HANDLE Vwin32SectorDevice::Open(int drive, DWORD)
@@ -188,8 +199,16 @@ FVBLOCK FormatTrackBlock(DWORD cylinder, DWORD head)
     return {0, static_cast<uint16_t>(head), static_cast<uint16_t>(cylinder), 0};
 }
 
+DWORD LayoutStatusError(BYTE answer)
+{
+    constexpr BYTE kSupported = 0;
+    constexpr BYTE kNoDisk = 3;
+    return answer == kSupported ? 0 : answer == kNoDisk ? ERROR_NOT_READY : ERROR_NOT_SUPPORTED;
+}
+
 // Under the volume lock, as the transfers: the first track side sets the
-// drive up with the disk's parameters, then each is formatted and verified.
+// drive up with the disk's parameters and asks whether it can format them,
+// then each is formatted and verified.
 BOOL Vwin32SectorDevice::FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format)
 {
     DIOC_REGISTERS lock = {};
@@ -198,6 +217,8 @@ BOOL Vwin32SectorDevice::FormatTrack(HANDLE handle, int drive, DWORD cylinder, D
     if (cylinder == 0 && head == 0) {
         const FORMATDEVICEPARAMS parameters = ParametersOfFormat(format);
         error = CallGenericIoctl(handle, drive, kSetDeviceParameters, &parameters);
+        if (error == 0)
+            error = CheckTrackLayout(handle, drive);
     }
     if (error == 0) {
         const FVBLOCK track = FormatTrackBlock(cylinder, head);

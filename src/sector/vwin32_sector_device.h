@@ -24,3 +24,8 @@ public:
 // verify (minor 42h).
 FORMATDEVICEPARAMS ParametersOfFormat(const DiskFormat& format);
 FVBLOCK FormatTrackBlock(DWORD cylinder, DWORD head);
+
+// The error value of DOS's answer to the status call of minor 42h: 0 when
+// the drive can format the layout set, ERROR_NOT_READY without a disk,
+// ERROR_NOT_SUPPORTED for any other answer.
+DWORD LayoutStatusError(BYTE answer);

@@ -78,11 +78,10 @@ TEST_F(DriveTest, VAndROfEachMediaType)
 
 // F on a drive backed by an image file. On Linux the image becomes N's image
 // of the type, at the type's size, with E5h, the filler byte of a format, in
-// every data sector. Wine's NT family formats no drive: it refuses
-// IOCTL_DISK_FORMAT_TRACKS, so F says so at the first track side and leaves
-// the image as it was. Wine's DOS takes 440Dh minors 40h and 42h and does
-// nothing: the file system is written and reads back, and the data sectors
-// keep their bytes, as on QEMU's floppy controller.
+// every data sector. Wine formats no drive: its NT family refuses
+// IOCTL_DISK_FORMAT_TRACKS, and its DOS takes 440Dh minors 40h and 42h,
+// does nothing and leaves DOS's answer to the status call unwritten. F says
+// so at the first track side and leaves the image as it was.
 TEST_F(DriveTest, FormatADriveBackedByAnImage)
 {
     for (const NewImageLayout& layout : kNewImageLayouts) {
@@ -94,23 +93,15 @@ TEST_F(DriveTest, FormatADriveBackedByAnImage)
         const MediaType& media = kMediaTypes[layout.mediaType];
         const RunResult result = Run({"F", "A:", "/B" + boot, std::string("/M") + media.optionCode, "/V"});
         const std::string start = kBanner + DefaultFileLine(boot) + FormatLine(media.name);
-        const Bytes formatted = FormattedDisk(ReadFileBytes(boot), layout);
-        if (!runner.underWine()) {
-            EXPECT_EQ(result.err, start + kFVerifyProgress) << layout;
-            EXPECT_EQ(result.status, 0) << layout;
-            EXPECT_EQ(ReadFileBytes(image), formatted) << layout;
-        } else if (runner.family() == Family::Windows95) {
-            EXPECT_EQ(result.err, start + kFVerifyProgress) << layout;
-            EXPECT_EQ(result.status, 0) << layout;
-            const size_t fileSystemBytes = layout.secondFatByte * 2 - 512 + 7 * 512;
-            Bytes expected = before;
-            std::copy(formatted.begin(), formatted.begin() + static_cast<long>(fileSystemBytes), expected.begin());
-            EXPECT_EQ(ReadFileBytes(image), expected) << layout;
-        } else {
+        if (runner.underWine()) {
             EXPECT_EQ(result.err, start + "Can't format Real disk track 0 side 0\nThe drive can't format a disk as "
                           + media.name + ".\nRequest not supported.\n") << layout;
             EXPECT_EQ(result.status, 2) << layout;
             EXPECT_EQ(ReadFileBytes(image), before) << layout;
+        } else {
+            EXPECT_EQ(result.err, start + kFVerifyProgress) << layout;
+            EXPECT_EQ(result.status, 0) << layout;
+            EXPECT_EQ(ReadFileBytes(image), FormattedDisk(ReadFileBytes(boot), layout)) << layout;
         }
     }
 }
