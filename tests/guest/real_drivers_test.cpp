@@ -236,20 +236,21 @@ TEST_F(RealDriverTest, FormatOnAScsiDisk)
 }
 
 // The floppy driver refuses write access to a write-protected disk, so the
-// disk opens for reading only: V images it, named by its path, and R and B
-// stop at their first write.
+// disk opens for reading only: V images it, named by its path, R and B stop
+// at their first write, and F at its first track side.
 TEST_F(RealDriverTest, WriteProtectedFloppy)
 {
     const Bytes disk = DiskPattern(1440, 3);
     GuestBoot guest;
     guest.floppyReadOnly = true;
     guest.files = {{"data/disk.dsk", disk}, {"data/game.dsk", DiskPattern(1440, 4)},
-                   {"data/boot.bsc", SectorPattern(0, 9)}};
+                   {"data/boot.bsc", SectorPattern(0, 9)}, {"data/default.bsc", ReadFileBytes(ShippedBootSectorFile(0))}};
     guest.steps =
         "step v veldisk V /dev/fd0 v.dsk\n"
         "compare v v.dsk /data/disk.dsk\n"
         "step r veldisk R /data/game.dsk /dev/fd0\n"
-        "step b veldisk B /data/boot.bsc A:\n";
+        "step b veldisk B /data/boot.bsc A:\n"
+        "step f veldisk F A: /B/data/default.bsc\n";
     const GuestRun run = Boot(guest, disk);
 
     ExpectStep(run, "v", 0, Start() + kVProgress);
@@ -257,6 +258,8 @@ TEST_F(RealDriverTest, WriteProtectedFloppy)
     const std::string writeProtected = "The disk is write-protected.\n";
     ExpectStep(run, "r", 2, Start() + kRProgress + "Can't write Real disk sector 0\n" + writeProtected);
     ExpectStep(run, "b", 2, Start() + kBProgress + "Can't write Real disk.\n" + writeProtected);
+    ExpectStep(run, "f", 2, kBanner + DefaultFileLine("/data/default.bsc") + FormatLine("2DD, 9 sectors per track")
+                                + "Can't format Real disk track 0 side 0\n" + writeProtected);
     EXPECT_TRUE(ReadFileBytes(dir / "floppy.img") == disk) << "the disk is unchanged";
 }
 
