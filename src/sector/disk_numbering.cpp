@@ -1,5 +1,7 @@
 #include "disk_numbering.h"
 
+#include "sector_device.h"
+
 DiskNumbering g_mediaNumbering;
 DiskNumbering g_driveNumbering;
 
@@ -17,7 +19,6 @@ DWORD DriveSector(DWORD sector)
 
 DiskNumbering NumberingOfSectors(int64_t sectors)
 {
-    constexpr int64_t kTracks = 80;
     const int64_t perCylinder = sectors / kTracks;
     if (sectors % kTracks != 0 || (perCylinder != 8 && perCylinder != 9 && perCylinder != 16 && perCylinder != 18))
         return {};
