@@ -205,34 +205,43 @@ TEST_F(RealDriverTest, FormatOnTheFloppyDriver)
 // F through SG_IO on a SCSI disk of floppy size, which takes the UFI FORMAT
 // UNIT of each track side and keeps its bytes: the file system is written
 // and reads back. A single-sided format is refused before any track side,
-// as a USB floppy drive cannot make one.
+// as a USB floppy drive cannot make one. A disk of 1.44 MB is formatted at
+// 720 KB too, and the drive is reset afterwards so that the kernel reads its
+// capacity again (QEMU's disk keeps its own): nothing of that disturbs the
+// reading back, nor V.
 TEST_F(RealDriverTest, FormatOnAScsiDisk)
 {
     const Bytes boot = ReadFileBytes(ShippedBootSectorFile(0));
     const Bytes expected = ExpectedNewImage(boot, kNewImageLayouts[0]);
-    GuestBoot guest;
-    guest.scsiDisk = dir / "scsi.img";
-    WriteFileBytes(guest.scsiDisk, Bytes(737280, 0));
-    guest.moduleOptions = {{"scsi_debug", "add_host=0"}};
-    guest.files = {{"data/boot.bsc", boot}, {"data/1dd9.bsc", ReadFileBytes(ShippedBootSectorFile(2))},
-                   {"data/expected.dsk", expected}};
-    guest.steps =
-        "wait_for /dev/sda\n"
-        "step f-1dd veldisk F /dev/sda /B/data/1dd9.bsc /M19\n"
-        "step f veldisk F /dev/sda /B/data/boot.bsc /V\n"
-        "step v veldisk V /dev/sda v.dsk\n"
-        "compare v v.dsk /data/expected.dsk\n";
-    const GuestRun run = Boot(guest, Bytes(737280, 0));
+    for (size_t size : {737280, 1474560}) {
+        GuestBoot guest;
+        guest.scsiDisk = dir / "scsi.img";
+        WriteFileBytes(guest.scsiDisk, Bytes(size, 0));
+        guest.moduleOptions = {{"scsi_debug", "add_host=0"}};
+        guest.files = {{"data/boot.bsc", boot}, {"data/1dd9.bsc", ReadFileBytes(ShippedBootSectorFile(2))},
+                       {"data/expected.dsk", expected}};
+        guest.steps =
+            "wait_for /dev/sda\n"
+            "step f-1dd veldisk F /dev/sda /B/data/1dd9.bsc /M19\n"
+            "step f veldisk F /dev/sda /B/data/boot.bsc /V\n"
+            "step v veldisk V /dev/sda v.dsk\n"
+            "compare v v.dsk /data/expected.dsk\n";
+        const GuestRun run = Boot(guest, Bytes(737280, 0));
 
-    ExpectStep(run, "f-1dd", 2, kBanner + DefaultFileLine("/data/1dd9.bsc") + FormatLine("1DD, 9 sectors per track")
-                                    + "Can't format Real disk track 0 side 0\n"
-                                      "The drive can't format a disk as 1DD, 9 sectors per track.\n"
-                                      "/dev/sda: a USB floppy drive formats double-sided disks only\n");
-    const std::string start = kBanner + DefaultFileLine("/data/boot.bsc");
-    ExpectStep(run, "f", 0, start + FormatLine("2DD, 9 sectors per track") + kFVerifyProgress);
-    ExpectStep(run, "v", 0, Start() + kVProgress);
-    ExpectFile(run, "v", "same");
-    EXPECT_TRUE(ReadFileBytes(guest.scsiDisk) == expected);
+        ExpectStep(run, "f-1dd", 2,
+                   kBanner + DefaultFileLine("/data/1dd9.bsc") + FormatLine("1DD, 9 sectors per track")
+                       + "Can't format Real disk track 0 side 0\n"
+                         "The drive can't format a disk as 1DD, 9 sectors per track.\n"
+                         "/dev/sda: a USB floppy drive formats double-sided disks only\n");
+        ExpectStep(run, "f", 0,
+                   kBanner + DefaultFileLine("/data/boot.bsc") + FormatLine("2DD, 9 sectors per track") + kFVerifyProgress);
+        ExpectStep(run, "v", 0, Start() + kVProgress);
+        ExpectFile(run, "v", "same");
+        Bytes onDisk = ReadFileBytes(guest.scsiDisk);
+        EXPECT_EQ(onDisk.size(), size);
+        onDisk.resize(expected.size());
+        EXPECT_TRUE(onDisk == expected) << size;
+    }
 }
 
 // The floppy driver refuses write access to a write-protected disk, so the
