@@ -49,9 +49,9 @@ BOOL FormatFloppyTrack(DriveHandle* drive, const Track& track)
 }
 
 // A UFI command through SG_IO: TRUE when the drive took it. A refusal
-// keeps the drive's sense as the reason.
-BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void* data, unsigned size,
-                    int* illegal = nullptr)
+// keeps the drive's sense as the reason; a command that the drive does not
+// know leaves ERROR_NOT_SUPPORTED.
+BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void* data, unsigned size)
 {
     BYTE sense[32] = {};
     sg_io_hdr_t request = {};
@@ -69,8 +69,6 @@ BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void
     if ((request.info & SG_INFO_OK_MASK) == SG_INFO_OK)
         return TRUE;
     const int key = sense[2] & 0x0F;
-    if (illegal != nullptr)
-        *illegal = key == kSenseIllegalRequest;
     char reason[96];
     std::snprintf(reason, sizeof reason, ": the drive refused command %02Xh (sense %X/%02X/%02X)", command[0], key,
                   sense[12], sense[13]);
@@ -91,9 +89,8 @@ BOOL CheckScsiFormat(DriveHandle* drive, DWORD blocks)
     BYTE command[kUfiCommandSize];
     BYTE answer[kFormatCapacitiesSize] = {};
     UfiReadFormatCapacities(command);
-    int illegal = 0;
-    if (!SendUfiCommand(drive, command, SG_DXFER_FROM_DEV, answer, sizeof answer, &illegal))
-        return illegal ? TRUE : FALSE;
+    if (!SendUfiCommand(drive, command, SG_DXFER_FROM_DEV, answer, sizeof answer))
+        return GetLastError() == ERROR_NOT_SUPPORTED ? TRUE : FALSE;
     const std::string unlisted = UnlistedCapacity(answer, sizeof answer, blocks);
     return unlisted.empty() ? TRUE : FailWithReason(ERROR_NOT_SUPPORTED, drive->path + ": " + unlisted);
 }
