@@ -6,6 +6,7 @@
 #include "../block_devices.h"
 #include "../exclusive_holder.h"
 #include "../image_layout.h"
+#include "../../src/image/media_type.h"
 #include "../requirements.h"
 
 #include <cstdlib>
@@ -53,6 +54,10 @@ protected:
         EXPECT_EQ(result.status, 2);
         result = Run({"B", "game.dsk", drive});
         EXPECT_EQ(result.err, Start() + kBProgress + "Can't write Real disk.\n" + why);
+        EXPECT_EQ(result.status, 2);
+        result = Run({"F", drive});
+        EXPECT_EQ(result.err,
+                  Start() + FormatLine("2DD, 9 sectors per track") + "Can't format Real disk track 0 side 0\n" + why);
         EXPECT_EQ(result.status, 2);
     }
 
@@ -225,7 +230,8 @@ TEST_F(LinuxDriveTest, ABlockDevice)
 }
 
 // A loop device of each media type's size is numbered as that type: V and R
-// move its sectors in order, as the image behind it holds them.
+// move its sectors in order, as the image behind it holds them, and F fills
+// it with the filler byte of a format under the file system.
 TEST_F(LinuxDriveTest, ALoopDeviceOfEachMediaType)
 {
     RequireLoopDevices();
@@ -245,6 +251,10 @@ TEST_F(LinuxDriveTest, ALoopDeviceOfEachMediaType)
         result = Run({"R", "game.dsk", loop.path(), "/V"});
         EXPECT_EQ(result.status, 0) << layout << result.err;
         EXPECT_EQ(ReadDevice(loop.path(), layout.fileLength), game) << layout;
+        const std::string boot = ShippedBootSectorFile(layout.mediaType);
+        result = Run({"F", loop.path(), "/B" + boot, std::string("/M") + kMediaTypes[layout.mediaType].optionCode, "/V"});
+        EXPECT_EQ(result.status, 0) << layout << result.err;
+        EXPECT_EQ(ReadDevice(loop.path(), layout.fileLength), FormattedDisk(ReadFileBytes(boot), layout)) << layout;
     }
 }
 
