@@ -109,7 +109,7 @@ bool WriteFileSystem(BYTE drive, const MediaType& media, const Sectors& sectors)
 bool VerifyTrack(BYTE drive, const MediaType& media, const Sectors& sectors, int first)
 {
     const DWORD count = static_cast<DWORD>(media.sectorsPerTrack);
-    bool allRead = g_sectorDevice->ReadSectors(g_diskHandle, drive, first, count, sectors.readBack);
+    const bool allRead = g_sectorDevice->ReadSectors(g_diskHandle, drive, first, count, sectors.readBack);
     bool allVerified = true;
     for (DWORD i = 0; i < count; ++i) {
         const int sector = first + static_cast<int>(i);
