@@ -85,7 +85,8 @@ BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void
 BOOL CheckScsiFormat(DriveHandle* drive, DWORD blocks)
 {
     if (drive->mediaHeads != 2)
-        return FailWithReason(ERROR_NOT_SUPPORTED, drive->path + ": a USB floppy drive formats double-sided disks only");
+        return FailWithReason(ERROR_NOT_SUPPORTED,
+                              drive->path + ": a USB floppy drive formats double-sided disks only");
     BYTE command[kUfiCommandSize];
     BYTE answer[kFormatCapacitiesSize] = {};
     UfiReadFormatCapacities(command);
