@@ -22,12 +22,14 @@ TEST_F(DriverTest, NoArgumentsPrintsBannerAndUsage)
     EXPECT_EQ(result.status, 1);
 }
 
-// Whatever cannot be dispatched gets the usage text after the default-file line.
+// Whatever cannot be dispatched gets the usage text after the default-file
+// line; F takes its drive alone, never a second word that could be meant as
+// its boot sector file.
 TEST_F(DriverTest, UnknownCommandsAndTooFewParametersPrintUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"X", "A:", "disk.dsk"}, {"V", "A:"}, {"R", "disk.dsk"}, {"S", "A:"}, {"M", "A:"}, {"B"}, {"N"},
-        {"V"},                   {"", "A:", "disk.dsk"},          {"1", "A:", "disk.dsk"},
+        {"V"},                   {"", "A:", "disk.dsk"},          {"1", "A:", "disk.dsk"}, {"F"}, {"F", "A:", "boot.bsc"},
     };
     for (const auto& args : cases) {
         const RunResult result = Run(args);
