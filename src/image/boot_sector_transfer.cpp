@@ -45,9 +45,7 @@ bool WriteBootSector(BYTE drive, BYTE* buffer, bool verify)
 bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
     BYTE drive;
-    if (!NameDrive(driveParameter, drive))
-        return false;
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
         return false;
     std::FILE* file = std::fopen(fileName, "rb");

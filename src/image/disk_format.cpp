@@ -161,9 +161,7 @@ bool ReadBootSector(const char* fileName, BYTE* buffer)
 bool FormatDisk(const char* driveParameter, const char* bootSectorFile, int mediaType, bool verify)
 {
     BYTE drive;
-    if (!NameDrive(driveParameter, drive))
-        return false;
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
         return false;
     const Sectors sectors = SectorsIn(buffer);

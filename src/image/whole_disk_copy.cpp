@@ -213,9 +213,7 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
     BYTE drive;
-    if (!NameDrive(driveParameter, drive))
-        return false;
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
         return false;
     std::FILE* file = OpenImageFile(fileName, "rb");

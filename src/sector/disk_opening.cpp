@@ -76,6 +76,11 @@ BYTE* OpenDiskForCommand(BYTE drive)
     return buffer;
 }
 
+BYTE* NameAndOpenDisk(const char* driveParameter, BYTE& drive)
+{
+    return NameDrive(driveParameter, drive) ? OpenDiskForCommand(drive) : nullptr;
+}
+
 bool CloseWrittenDisk()
 {
     if (g_sectorDevice->Close(g_diskHandle))

@@ -39,6 +39,11 @@ void SetDiskGeometry(BYTE drive, DWORD heads, DWORD sectorsPerTrack);
 // returns null.
 BYTE* OpenDiskForCommand(BYTE drive);
 
+// The opening sequence of a command that writes the disk (R, B, F): the
+// drive named, into drive, then OpenDiskForCommand. Returns the sector
+// buffer, or null after the message.
+BYTE* NameAndOpenDisk(const char* driveParameter, BYTE& drive);
+
 // The release of a command that stops before its work is done: the sector
 // buffer, then the disk.
 void FreeBufferAndCloseDisk(BYTE* buffer);
