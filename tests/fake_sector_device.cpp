@@ -106,6 +106,8 @@ void FakeSectorDevice::SetMediaGeometry(HANDLE, int, DWORD heads, DWORD sectorsP
     calls.push_back("Geometry " + std::to_string(heads) + "x" + std::to_string(sectorsPerTrack));
 }
 
+DWORD FakeSectorDevice::DiskSectors(HANDLE, int) { return sizeKnown ? static_cast<DWORD>(disk.size() / 512) : 0; }
+
 // A format fills the track side with E5h where a disk of the format has it;
 // its first track side makes the disk in memory that format's size.
 BOOL FakeSectorDevice::FormatTrack(HANDLE used, int drive, DWORD cylinder, DWORD head, const DiskFormat& format)

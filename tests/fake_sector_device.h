@@ -22,6 +22,7 @@ public:
     BOOL WriteSectors(HANDLE handle, int drive, DWORD first, DWORD count, const BYTE* buffer) override;
     BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
     void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
+    DWORD DiskSectors(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
 
     Bytes disk;
@@ -30,6 +31,7 @@ public:
     bool writeProtected = false;  // every write fails with writeRefusal
     DWORD writeRefusal = ERROR_WRITE_PROTECT;
     bool silentPastEnd = false;   // a read past the end succeeds and fills nothing
+    bool sizeKnown = true;        // DiskSectors tells the size of the disk in memory
     bool failFlush = false;       // Close reports that what was written is not out
     // Every call of more than one sector fails, as one that moves a short
     // count does, whatever the sectors it names.

@@ -53,43 +53,81 @@ TEST(DiskNumbering, OfTheFourSizes)
 Bytes ShippedBootSector(const char* file) { return ReadFileBytes(std::string(VELDISK_SOURCE_DIR "/") + file); }
 
 // V copies the type that the disk's boot sector describes, when its media
-// byte and its total sectors, sectors per track and heads agree; else, and
-// when sector 0 cannot be read, a whole 720 KB disk; a type given to it wins.
+// byte and its total sectors, sectors per track and heads agree, the FAT's
+// media byte agrees too and the drive holds that many sectors; else the type
+// of the drive's size, or a whole 720 KB disk. A type given to it wins, with
+// a line when the boot sector describes another.
 class VMediaType : public CommandTest {};
 
-TEST_F(VMediaType, FromTheBootSectorOrAsGiven)
+// The boot sector of a 1.44 MB disk: media F0, 2880 sectors, 18 a track, 2 sides.
+Bytes HighDensityBootSector()
+{
+    Bytes boot = ShippedBootSector("default.bsc");
+    boot[0x13] = 2880 & 0xFF;
+    boot[0x14] = 2880 >> 8;
+    boot[0x15] = 0xF0;
+    boot[0x18] = 18;
+    return boot;
+}
+
+TEST_F(VMediaType, FromTheBootSectorTheFatAndTheSizeOrAsGiven)
 {
     Bytes mismatched = ShippedBootSector("1dd9.bsc");
     mismatched[0x18] = 8;  // a 1DD boot sector that says 8 sectors per track
+    const std::string fatF9 = "The boot sector describes 1DD, 9 sectors per track, but the media byte of the FAT is "
+                              "F9; V copies 1440 sectors.\n";
     const struct {
         const char* what;
         Bytes bootSector;
+        uint32_t diskSectors;
+        int fatByte;  // of sector 1; -1: the FAT agrees with the boot sector
         bool unreadable;
         int given;
         int sectors;
         std::string told;
     } cases[] = {
-        {"default.bsc", ShippedBootSector("default.bsc"), false, -1, 1440, ""},
-        {"2dd8.bsc", ShippedBootSector("2dd8.bsc"), false, -1, 1280, "The disk is 2DD, 8 sectors per track: 1280 sectors.\n"},
-        {"1dd9.bsc", ShippedBootSector("1dd9.bsc"), false, -1, 720, "The disk is 1DD, 9 sectors per track: 720 sectors.\n"},
-        {"1dd8.bsc", ShippedBootSector("1dd8.bsc"), false, -1, 640, "The disk is 1DD, 8 sectors per track: 640 sectors.\n"},
-        {"zeros", Bytes(512, 0), false, -1, 1440, ""},
-        {"disagreeing fields", mismatched, false, -1, 1440, ""},
-        {"unreadable sector 0", ShippedBootSector("1dd9.bsc"), true, -1, 1440, "Can't read Real disk sector 0\n"},
-        {"/M19 over a 2DD disk", ShippedBootSector("default.bsc"), false, 2, 720,
+        {"default.bsc", ShippedBootSector("default.bsc"), 1440, -1, false, -1, 1440, ""},
+        {"2dd8.bsc", ShippedBootSector("2dd8.bsc"), 1440, -1, false, -1, 1280,
+         "The disk is 2DD, 8 sectors per track: 1280 sectors.\n"},
+        {"1dd9.bsc", ShippedBootSector("1dd9.bsc"), 1440, -1, false, -1, 720,
          "The disk is 1DD, 9 sectors per track: 720 sectors.\n"},
-        {"/M29 over a 1DD disk", ShippedBootSector("1dd9.bsc"), false, 0, 1440, ""},
+        {"1dd8.bsc", ShippedBootSector("1dd8.bsc"), 640, -1, false, -1, 640,
+         "The disk is 1DD, 8 sectors per track: 640 sectors.\n"},
+        {"1dd9.bsc with a FAT of F9", ShippedBootSector("1dd9.bsc"), 1440, 0xF9, false, -1, 1440, fatF9},
+        {"2HD", HighDensityBootSector(), 2880, -1, false, -1, 2880,
+         "The disk is 2HD, 18 sectors per track: 2880 sectors.\n"},
+        {"2HD on a 720 KB disk", HighDensityBootSector(), 1440, -1, false, -1, 1440,
+         "The boot sector describes 2HD, 18 sectors per track; the drive holds 1440 sectors.\n"},
+        {"zeros", Bytes(512, 0), 1440, -1, false, -1, 1440, ""},
+        {"zeros on a 360 KB disk", Bytes(512, 0), 720, -1, false, -1, 720,
+         "The disk is 1DD, 9 sectors per track: 720 sectors.\n"},
+        {"zeros on a 1.44 MB disk", Bytes(512, 0), 2880, -1, false, -1, 1440, ""},
+        {"disagreeing fields", mismatched, 1440, -1, false, -1, 1440, ""},
+        {"unreadable sector 0", ShippedBootSector("1dd9.bsc"), 1440, -1, true, -1, 1440,
+         "Can't read Real disk sector 0\n"},
+        {"/M19 over a 2DD disk", ShippedBootSector("default.bsc"), 1440, -1, false, 2, 720,
+         "The boot sector describes 2DD, 9 sectors per track; /M makes it 1DD, 9 sectors per track.\n"
+         "The disk is 1DD, 9 sectors per track: 720 sectors.\n"},
+        {"/M29 over a 1DD disk", ShippedBootSector("1dd9.bsc"), 1440, -1, false, 0, 1440,
+         "The boot sector describes 1DD, 9 sectors per track; /M makes it 2DD, 9 sectors per track.\n"},
+        {"/M19 over a 1DD disk", ShippedBootSector("1dd9.bsc"), 1440, -1, false, 2, 720,
+         "The disk is 1DD, 9 sectors per track: 720 sectors.\n"},
     };
     for (const auto& c : cases) {
-        device = FakeSectorDevice();
+        device = FakeSectorDevice(c.diskSectors);
         std::copy(c.bootSector.begin(), c.bootSector.end(), device.disk.begin());
+        device.disk[512] = static_cast<unsigned char>(c.fatByte >= 0 ? c.fatByte : c.bootSector[0x15]);
         if (c.unreadable)
             device.unreadable.insert(0);
         Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), c.given); });
         const std::string told = c.unreadable ? "" : c.told;
         const std::string failed = c.unreadable ? c.told : "";
         EXPECT_EQ(printed, told + kVProgress + failed) << c.what;
-        EXPECT_EQ(ReadFileBytes(Path("disk.dsk")).size(), c.sectors * 512u) << c.what;
+        const Bytes image = ReadFileBytes(Path("disk.dsk"));
+        EXPECT_EQ(image.size(), c.sectors * 512u) << c.what;
+        if (!c.unreadable && c.sectors <= static_cast<int>(c.diskSectors)) {
+            EXPECT_TRUE(std::equal(image.begin(), image.end(), device.disk.begin())) << c.what;
+        }
     }
 }
 

@@ -87,7 +87,8 @@ TEST_F(PosixLayerTest, ARefusedOpenKeepsItsReason)
     } cases[] = {
         {"Q:", ERROR_FILE_NOT_FOUND, "Q: has no drive; VLDK_DRIVE_Q names one"},
         {missing, ERROR_FILE_NOT_FOUND, missing + ": No such file or directory"},
-        {dir.path(), ERROR_ACCESS_DENIED, dir.path() + ": Is a directory"},
+        {dir.path(), ERROR_NOT_SUPPORTED, dir.path() + ": not a disk"},
+        {"/dev/null", ERROR_NOT_SUPPORTED, "/dev/null: not a disk"},
         {"A:", ERROR_LOCK_VIOLATION, image + ": in use by another program"},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,7 @@ struct TrackCase {
     const char* name;
     std::set<DWORD> bad;        // sectors that fail: unreadable for V, unwritable for R, dropped for R /V
     bool failTrackCalls = false;  // every call of more than one sector fails, as one that moves a short count
-    uint32_t diskSectors = 1440;
+    uint32_t diskSectors = 1440;  // a smaller disk, whose size the system does not tell
 };
 
 std::ostream& operator<<(std::ostream& out, const TrackCase& c) { return out << c.name; }
@@ -39,6 +39,7 @@ protected:
     {
         device = FakeSectorDevice(GetParam().diskSectors);
         device.failTrackCalls = GetParam().failTrackCalls;
+        device.sizeKnown = GetParam().diskSectors == 1440;
     }
 
     // The sectors that fail, those past the end of a smaller disk included.

@@ -38,12 +38,13 @@ TEST_F(WholeDiskCopyTest, VStoresZerosForEachUnreadableSectorAndGoesOn)
     }
 }
 
-// As Wine's VWIN32 does past the end of a smaller disk: the reads "succeed"
-// and leave the buffer as it was.
+// As Wine's VWIN32 does past the end of a smaller disk, whose size it does
+// not tell: the reads "succeed" and leave the buffer as it was.
 TEST_F(WholeDiskCopyTest, VStoresZerosWhereAReadThatSucceededFilledNothing)
 {
     device = FakeSectorDevice(640);
     device.silentPastEnd = true;
+    device.sizeKnown = false;
     EXPECT_TRUE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     EXPECT_EQ(printed, kVProgress);
     Bytes expected = device.disk;
@@ -51,9 +52,16 @@ TEST_F(WholeDiskCopyTest, VStoresZerosWhereAReadThatSucceededFilledNothing)
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), expected);
 }
 
-TEST_F(WholeDiskCopyTest, VFromASmallerDiskStillWritesAWholeImage)
+// A disk of the size of an MSX type whose boot sector describes none is
+// copied as that type; where the system does not tell the size, as a whole
+// 720 KB disk.
+TEST_F(WholeDiskCopyTest, VFromASmallerDiskCopiesTheTypeOfItsSize)
 {
     device = FakeSectorDevice(640);
+    EXPECT_TRUE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
+    EXPECT_EQ(printed, std::string("The disk is 1DD, 8 sectors per track: 640 sectors.\n") + kVProgress);
+    EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), device.disk);
+    device.sizeKnown = false;
     EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     const Bytes image = ReadFileBytes(Path("disk.dsk"));
     ASSERT_EQ(image.size(), 737280u);
@@ -215,6 +223,7 @@ TEST_F(WholeDiskCopyTest, RWithVerifyDoesNotTakeAnEmptyReadForTheSector)
 {
     device = FakeSectorDevice(640);
     device.silentPastEnd = true;
+    device.sizeKnown = false;
     WriteFileBytes(Path("in.dsk"), Bytes(737280, 0));
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
     const std::string tail = printed.substr(printed.find(kVerifyProgress) + std::strlen(kVerifyProgress));

@@ -3,9 +3,11 @@
 #include "banner.h"
 #include "settings.h"
 #include "../image/commands.h"
+#include "../image/media_type.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -77,6 +79,14 @@ void PrintMediaTypeLine(const Command& command)
 }
 
 }  // namespace
+
+// F writes the file system of the media type it formats: without a base
+// boot sector file named, its boot sector is the one installed for that type.
+void ChooseBaseBootSectorFile(const char* commandWord)
+{
+    if (std::toupper(static_cast<unsigned char>(commandWord[0])) == 'F' && !g_baseBootSectorNamed)
+        std::strcpy(g_baseBootSectorFile, MediaTypeOf(g_mediaType).bootSectorFile);
+}
 
 bool RunCommand(const char* const argv[], int leadingCount)
 {

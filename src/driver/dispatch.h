@@ -4,3 +4,7 @@
 // parameters before the leading count, and returns whether it succeeded.
 // Prints the usage text and ends the process when no command fits.
 bool RunCommand(const char* const argv[], int leadingCount);
+
+// Names the base boot sector file that the command reads when no option
+// named one: for F, the one installed for the media type it formats.
+void ChooseBaseBootSectorFile(const char* commandWord);

@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
         delete g_sectorDevice;
         return kExitFailure;
     }
+    ChooseBaseBootSectorFile(argv[1]);
     FindBaseBootSectorFile();
     std::fprintf(stderr, "Default Base boot sector file is %s\n", g_baseBootSectorFile);
     WatchForInterruptions();

@@ -17,7 +17,7 @@ bool IsOption(const char* unit, char letter) { return unit[0] == '/' && FoldAsci
 // no code leaves the media type as it was. Returns the type set, or -1.
 int SetMediaTypeFromCode(const char* value)
 {
-    for (int type = 0; type < 4; ++type) {
+    for (int type = 0; type < kNewImageMediaTypes; ++type) {
         if (std::strncmp(value, kMediaTypes[type].optionCode, 2) == 0)
             return g_mediaType = type;
     }
@@ -26,6 +26,7 @@ int SetMediaTypeFromCode(const char* value)
 
 bool SetBaseBootSectorFile(const char* value, size_t length)
 {
+    g_baseBootSectorNamed = true;
     if (length >= kBaseBootSectorFileCapacity)
         return false;
     std::memcpy(g_baseBootSectorFile, value, length);

@@ -14,6 +14,8 @@ extern int g_mediaType;
 // M take the type of the disk in the drive unless the command line names one.
 extern int g_commandLineMediaType;
 extern char g_baseBootSectorFile[kBaseBootSectorFileCapacity];
+// Whether a "/B" option named the base boot sector file.
+extern bool g_baseBootSectorNamed;
 // Whether R and B read back what they wrote.
 extern bool g_verifyWrites;
 

@@ -3,6 +3,7 @@
 #include "disk_lines.h"
 #include "image_files.h"
 #include "interruption.h"
+#include "media_type.h"
 #include "output_file.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
@@ -21,6 +22,23 @@ bool VerifyBootSector(BYTE drive, BYTE* buffer)
     if (SectorReadsBack(drive, 0, buffer, buffer + kSectorSize))
         return true;
     std::fprintf(stderr, "Can't verify Real disk.\n");
+    return false;
+}
+
+// Whether the boot sector fits the disk: one that describes another type
+// than the media byte of the disk's FAT (sector 1) names would leave a disk
+// that FAT tools refuse. A boot sector of no known type (a game's own) is
+// written as it is, and so is any onto a disk whose FAT names no type.
+bool BootSectorFitsDisk(BYTE drive, const BYTE* bootSector, BYTE* fat)
+{
+    const int described = MediaTypeOfBootSector(bootSector);
+    if (described < 0 || ReadDiskSector(fat, drive, 1) != 0)
+        return true;
+    const MediaType* held = MediaTypeOfDescriptor(fat[0]);
+    if (held == nullptr || held == &kMediaTypes[described])
+        return true;
+    std::fprintf(stderr, "The boot sector is for %s; the disk is %s (the media byte of its FAT is %02X).\n",
+                 kMediaTypes[described].name, held->name, fat[0]);
     return false;
 }
 
@@ -44,6 +62,8 @@ bool WriteBootSector(BYTE drive, BYTE* buffer, bool verify)
 
 bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
+    if (RefuseDiskAsSource("B", "writes a disk's boot sector from a file", fileName, driveParameter))
+        return false;
     BYTE drive;
     BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
@@ -54,7 +74,8 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
         return false;
     }
     std::fprintf(stderr, "Copying real disk's Boot sector from virtual disk file's Boot sector...\n");
-    const bool succeeded = ReadBootSectorFrom(file, fileName, buffer) && WriteBootSector(drive, buffer, verify);
+    const bool succeeded = ReadBootSectorFrom(file, fileName, buffer)
+        && BootSectorFitsDisk(drive, buffer, buffer + kSectorSize) && WriteBootSector(drive, buffer, verify);
     const bool flushed = CloseWrittenDisk();
     std::fclose(file);
     std::free(buffer);

@@ -156,6 +156,19 @@ bool ReadBootSector(const char* fileName, BYTE* buffer)
     return read;
 }
 
+// A boot sector that describes another type would leave a disk that FAT
+// tools refuse: F formats nothing with it. One of no known type (a game's
+// own) is written, with a line when its media byte is another type's.
+bool BootSectorFitsFormat(const BYTE* bootSector, int mediaType)
+{
+    ReportMediaMismatch(bootSector[kBootSectorMediaByte], mediaType, "disk");
+    const int described = MediaTypeOfBootSector(bootSector);
+    if (described < 0 || described == mediaType)
+        return true;
+    std::fprintf(stderr, "Name a boot sector of that type with /B (%s).\n", MediaTypeOf(mediaType).bootSectorFile);
+    return false;
+}
+
 }  // namespace
 
 bool FormatDisk(const char* driveParameter, const char* bootSectorFile, int mediaType, bool verify)
@@ -170,8 +183,11 @@ bool FormatDisk(const char* driveParameter, const char* bootSectorFile, int medi
         return false;
     }
     const MediaType& media = MediaTypeOf(mediaType);
+    if (!BootSectorFitsFormat(sectors.boot, mediaType)) {
+        FreeBufferAndCloseDisk(buffer);
+        return false;
+    }
     MakeFirstFatSector(media, sectors.firstFat);
-    ReportMediaMismatch(sectors.boot[kBootSectorMediaByte], mediaType, "disk");
     // The drive learns the format before the first track side; the disk is
     // numbered as one of that type once it has it.
     SetDiskGeometry(drive, media.heads, media.sectorsPerTrack);

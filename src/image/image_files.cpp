@@ -36,6 +36,15 @@ void PrintReadFailure(const char* name, std::FILE* file)
                  static_cast<unsigned long>(kSectorSize));
 }
 
+bool RefuseDiskAsSource(const char* command, const char* what, const char* source, const char* driveParameter)
+{
+    if (!IsLetterForm(source) && KindOfOutput(source) != OutputKind::Disk)
+        return false;
+    std::fprintf(stderr, "%s is a disk; %s %s: veldisk %s %s %s\n", source, command, what, command, driveParameter,
+                 source);
+    return true;
+}
+
 bool InputOpened(std::FILE* file, const char* name)
 {
     if (file != nullptr)

@@ -18,6 +18,13 @@ void PrintFileFailure(const char* name);
 // or the file's size when it is too short.
 void PrintReadFailure(const char* name, std::FILE* file);
 
+// R and B read a file and write a drive: a file parameter that is a disk (a
+// letter form, or a name that is a disk as an output would be) means that
+// the two were swapped. Says so, with the command as it was meant, before
+// anything is opened, and returns whether the source is refused. what says
+// what the command does ("R writes a disk from an image").
+bool RefuseDiskAsSource(const char* command, const char* what, const char* source, const char* driveParameter);
+
 // Whether the input file opened; if not, prints "Can't open input Virtual
 // disk file" and why.
 bool InputOpened(std::FILE* file, const char* name);

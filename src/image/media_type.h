@@ -13,6 +13,7 @@ constexpr size_t kBootSectorMediaByte = 0x15;
 struct MediaType {
     const char* optionCode;  // the "/M" value that selects it
     const char* name;        // "2DD, 9 sectors per track"
+    const char* bootSectorFile;  // the base boot sector installed for it
     BYTE mediaDescriptor;
     int sectorsPerFat;
     int dataSectors;
@@ -20,10 +21,18 @@ struct MediaType {
     int sectorsPerTrack;
 };
 
-// Indexed by media type: 2DD 9 sectors, 2DD 8 sectors, 1DD 9 sectors, 1DD 8 sectors.
-extern const MediaType kMediaTypes[4];
+// The MSX media types of new images, which "/M" selects: 0 to 3.
+constexpr int kNewImageMediaTypes = 4;
+// A 1.44 MB disk, which is no MSX format: V and R copy it whole, and
+// nothing makes one.
+constexpr int kHighDensityDisk = 4;
 
-// Any value other than 1, 2 or 3 is laid out as media type 0.
+// Indexed by media type: 2DD 9 sectors, 2DD 8 sectors, 1DD 9 sectors, 1DD 8
+// sectors, then the 1.44 MB disk.
+extern const MediaType kMediaTypes[5];
+
+// The media type of a new image: any value other than 1, 2 or 3 is laid out
+// as media type 0.
 const MediaType& MediaTypeOf(int mediaType);
 
 // The media type whose descriptor that is, or null.
@@ -37,5 +46,5 @@ int TotalSectors(const MediaType& media);
 // any other boot sector.
 int MediaTypeOfBootSector(const BYTE* bootSector);
 
-// The media type of an image of that many bytes, or -1.
+// The media type of an image or disk of that many bytes, or -1.
 int MediaTypeOfImageSize(long bytes);

@@ -44,9 +44,10 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
     }
     // Only sector 0 is needed: the disk is free before the image is written.
     g_sectorDevice->Close(g_diskHandle);
-    // The new image of a disk is of the type its boot sector describes.
+    // The new image of a disk is of the type its boot sector describes,
+    // when that is an MSX type.
     const int diskType = typeOfDisk ? MediaTypeOfBootSector(buffer) : -1;
-    if (diskType >= 0 && diskType != mediaType) {
+    if (diskType >= 0 && diskType < kNewImageMediaTypes && diskType != mediaType) {
         const MediaType& media = MediaTypeOf(diskType);
         std::fprintf(stderr, "The disk is %s: %d sectors.\n", media.name, TotalSectors(media));
         mediaType = diskType;

@@ -64,6 +64,11 @@ std::string OutputFile::NameToWrite()
 
 bool OutputFile::Open()
 {
+    const std::string held = WhyOutputIsHeld(name_.c_str());
+    if (!held.empty()) {
+        std::fprintf(stderr, "Can't open output Virtual disk file\n%s\n", held.c_str());
+        return false;
+    }
     const std::string written = NameToWrite();
     if (!written.empty())
         stream_ = OpenImageFile(written.c_str(), "wb");

@@ -7,6 +7,7 @@
 #include "media_type.h"
 #include "output_file.h"
 #include "progress_line.h"
+#include "../sector/disk_numbering.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
 
@@ -19,16 +20,18 @@ namespace {
 constexpr long kWholeDiskBytes = kWholeDiskSectors * static_cast<long>(kSectorSize);
 
 // The sectors that V and R move of a disk of the media type, a track side
-// at a time, and how many make a track side.
+// at a time (half of one on a 1.44 MB disk, whose track sides are larger
+// than a device call moves), and how many make such a step.
 struct Layout {
+    const MediaType* media;
     int sectors;
     int trackSectors;
 };
 
 Layout LayoutOf(int mediaType)
 {
-    const MediaType& media = MediaTypeOf(mediaType);
-    return {TotalSectors(media), media.sectorsPerTrack};
+    const MediaType& media = kMediaTypes[mediaType];
+    return {&media, TotalSectors(media), std::min(media.sectorsPerTrack, static_cast<int>(kTrackSectors))};
 }
 
 // The sectors of the track side that begins at first.
@@ -41,12 +44,25 @@ DWORD SectorsOfTrack(const Layout& layout, int first)
 // is a whole 720 KB disk.
 Layout UseMediaType(BYTE drive, int mediaType, const char* what)
 {
-    const MediaType& media = MediaTypeOf(mediaType);
+    const MediaType& media = kMediaTypes[mediaType];
     const Layout layout = LayoutOf(mediaType);
     SetDiskGeometry(drive, media.heads, media.sectorsPerTrack);
     if (mediaType != 0)
         std::fprintf(stderr, "The %s is %s: %d sectors.\n", what, media.name, layout.sectors);
     return layout;
+}
+
+// Whether the disk in the drive holds every sector of the layout, where the
+// system tells its size; if not, says so.
+bool DriveHoldsLayout(BYTE drive, const Layout& layout)
+{
+    const DWORD held = g_sectorDevice->DiskSectors(g_diskHandle, drive);
+    const DWORD needed = DriveSector(static_cast<DWORD>(layout.sectors - 1)) + 1;
+    if (held == 0 || needed <= held)
+        return true;
+    std::fprintf(stderr, "The drive holds %lu sectors; the image is %s: %d.\n", static_cast<unsigned long>(held),
+                 layout.media->name, layout.sectors);
+    return false;
 }
 
 // Reads a track side into the buffer with one call to the device. When that
@@ -160,13 +176,45 @@ int MediaTypeOfImage(std::FILE* file)
     return -1;
 }
 
-// The media type of the disk in the drive, which its boot sector describes;
-// a whole 720 KB disk for any other boot sector, or one that cannot be read.
-int MediaTypeOfDisk(BYTE drive, BYTE* buffer)
+// The media type of a drive of that many sectors, when it is the size of
+// one of the MSX types; else a whole 720 KB disk.
+int MediaTypeOfDriveSize(DWORD sectors)
 {
-    std::memset(buffer, 0, kSectorSize);
-    const int mediaType = ReadDiskSector(buffer, drive, 0) == 0 ? MediaTypeOfBootSector(buffer) : -1;
-    return mediaType >= 0 ? mediaType : 0;
+    const int sized = MediaTypeOfImageSize(static_cast<long>(sectors) * static_cast<long>(kSectorSize));
+    return sized >= 0 && sized < kNewImageMediaTypes ? sized : 0;
+}
+
+// The media type of the disk in the drive: the one that the boot sector
+// describes, when the media byte of the FAT (sector 1) agrees and the drive
+// holds that many sectors; else, where the drive's size is that of one of
+// the MSX types, that type; else a whole 720 KB disk. A type named on the
+// command line is taken, with a line when the boot sector describes another.
+int MediaTypeOfDisk(BYTE drive, BYTE* buffer, int named)
+{
+    std::memset(buffer, 0, 2 * kSectorSize);
+    const int described = ReadDiskSector(buffer, drive, 0) == 0 ? MediaTypeOfBootSector(buffer) : -1;
+    if (named >= 0) {
+        if (described >= 0 && described != named)
+            std::fprintf(stderr, "The boot sector describes %s; /M makes it %s.\n", kMediaTypes[described].name,
+                         kMediaTypes[named].name);
+        return named;
+    }
+    const DWORD held = g_sectorDevice->DiskSectors(g_diskHandle, drive);
+    if (described < 0)
+        return MediaTypeOfDriveSize(held);
+    const MediaType& media = kMediaTypes[described];
+    const BYTE* fat = buffer + kSectorSize;
+    if (ReadDiskSector(buffer + kSectorSize, drive, 1) == 0 && fat[0] != media.mediaDescriptor) {
+        std::fprintf(stderr, "The boot sector describes %s, but the media byte of the FAT is %02X; "
+                             "V copies %d sectors.\n",
+                     media.name, fat[0], kWholeDiskSectors);
+        return 0;
+    }
+    if (held == 0 || static_cast<DWORD>(TotalSectors(media)) <= held)
+        return described;
+    std::fprintf(stderr, "The boot sector describes %s; the drive holds %lu sectors.\n", media.name,
+                 static_cast<unsigned long>(held));
+    return MediaTypeOfDriveSize(held);
 }
 
 }  // namespace
@@ -182,7 +230,7 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
-    const Layout layout = UseMediaType(drive, mediaType >= 0 ? mediaType : MediaTypeOfDisk(drive, buffer), "disk");
+    const Layout layout = UseMediaType(drive, MediaTypeOfDisk(drive, buffer, mediaType), "disk");
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     bool allRead = true;
     bool complete = true;
@@ -212,6 +260,8 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
 
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
 {
+    if (RefuseDiskAsSource("R", "writes a disk from an image", fileName, driveParameter))
+        return false;
     BYTE drive;
     BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
@@ -228,6 +278,11 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         return false;
     }
     const Layout layout = UseMediaType(drive, mediaType, "image");
+    if (!DriveHoldsLayout(drive, layout)) {
+        std::fclose(file);
+        FreeBufferAndCloseDisk(buffer);
+        return false;
+    }
     std::fprintf(stderr, "Copying Real disk from virtual disk file...\n");
     bool allWritten = true;
     bool refused = false;

@@ -108,19 +108,54 @@ BOOL FormatScsiTrack(DriveHandle* drive, const Track& track)
     return TRUE;
 }
 
+// The sides and sectors per track of a device of that many bytes, as the
+// devices number a disk of its size: 80 tracks of one or two sides of 8 or
+// 9 sectors; for any other size, those of the format.
+void NumberAsDevice(DriveHandle* drive, uint64_t bytes, DWORD formatSectors)
+{
+    const uint64_t perCylinder = bytes / 512 / kFloppyTracks;
+    const bool floppySize = bytes % (512ull * kFloppyTracks) == 0
+        && (perCylinder == 8 || perCylinder == 9 || perCylinder == 16 || perCylinder == 18);
+    drive->fillHeads = !floppySize ? drive->mediaHeads : perCylinder > 9 ? 2 : 1;
+    drive->fillSectors = !floppySize ? formatSectors : static_cast<DWORD>(perCylinder) / drive->fillHeads;
+}
+
+// Sets up a drive that the format fills: an image file takes the size of
+// the disk; a block device (a loop device) keeps its own, and the format's
+// sectors lie where the devices number them on a disk of that size, on the
+// first side of each track for a single-sided format on a double-sided
+// device. A device too small for the format is refused before anything is
+// written.
+BOOL BeginFill(DriveHandle* drive, DWORD sectors)
+{
+    const uint64_t bytes = kFloppyTracks * drive->mediaHeads * sectors * 512ull;
+    if (!drive->blockDevice) {
+        if (ftruncate(drive->fd, static_cast<off_t>(bytes)) != 0)
+            return FailWithErrno(drive->path, errno);
+        drive->imageSize = static_cast<off_t>(bytes);
+        drive->fillHeads = drive->mediaHeads;
+        drive->fillSectors = sectors;
+        return TRUE;
+    }
+    uint64_t held = 0;
+    if (!BlockDeviceBytes(drive->fd, held))
+        return FailWithErrno(drive->path, errno);
+    NumberAsDevice(drive, held, sectors);
+    if (held >= bytes && drive->fillHeads >= drive->mediaHeads && drive->fillSectors >= sectors)
+        return TRUE;
+    return FailWithReason(ERROR_NOT_SUPPORTED, drive->path + ": " + std::to_string(held / 512)
+                                                   + " sectors, too few for the format's " + std::to_string(bytes / 512));
+}
+
 // Fills the track side with the filler byte, through the aligned buffer
-// that O_DIRECT needs; an image file first takes the size of the disk.
+// that O_DIRECT needs.
 BOOL FillTrack(DriveHandle* drive, const Track& track)
 {
     const off_t trackBytes = track.sectors * 512;
-    if (track.cylinder == 0 && track.head == 0 && !drive->blockDevice) {
-        const off_t size = kFloppyTracks * drive->mediaHeads * trackBytes;
-        if (ftruncate(drive->fd, size) != 0)
-            return FailWithErrno(drive->path, errno);
-        drive->imageSize = size;
-    }
+    if (track.cylinder == 0 && track.head == 0 && !BeginFill(drive, track.sectors))
+        return FALSE;
     std::memset(drive->bounce, kFormatFiller, trackBytes);
-    const off_t offset = (track.cylinder * drive->mediaHeads + track.head) * trackBytes;
+    const off_t offset = (track.cylinder * drive->fillHeads + track.head) * drive->fillSectors * 512;
     const ssize_t written = pwrite(drive->fd, drive->bounce, trackBytes, offset);
     if (written == trackBytes)
         return TRUE;

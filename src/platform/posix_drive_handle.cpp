@@ -34,6 +34,8 @@ void ReleaseDrive(DriveHandle* drive)
 {
     if (drive->geometrySet)
         ioctl(drive->fd, FDCLRPRM);
+    for (int loop : drive->heldLoops)
+        close(loop);
     if (drive->fd >= 0)
         close(drive->fd);
     std::free(drive->bounce);

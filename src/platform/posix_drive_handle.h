@@ -6,6 +6,7 @@
 #include "posix_windows.h"
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -24,12 +25,18 @@ struct DriveHandle {
     // ERROR_ACCESS_DENIED where the user lacks the permission.
     DWORD writeRefusal = ERROR_WRITE_PROTECT;
     bool locked = false;
+    // The loop devices over an image file, held exclusively while it is locked.
+    std::vector<int> heldLoops;
     bool written = false;  // since the last dismount
     bool geometrySet = false;  // the floppy driver's format, cleared on close
     // The heads of the disk that the command works with, as SetDriveGeometry
     // was told: what a format lays out, where the drive cannot be told.
     DWORD mediaHeads = 2;
     bool formatBegun = false;  // the floppy driver's, ended by the flush
+    // How a format that fills the drive numbers its tracks: sides and
+    // sectors per track.
+    DWORD fillHeads = 0;
+    DWORD fillSectors = 0;
     // A format of a SCSI drive since the last flush, and of how many blocks.
     uint32_t formattedBlocks = 0;
     off_t position = 0;  // -1 after a failed seek

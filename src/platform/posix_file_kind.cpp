@@ -1,11 +1,13 @@
 #include "posix_file_kind.h"
 
 #include "posix_errors.h"
+#include "posix_loop_files.h"
 #include "windows_api.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include <unistd.h>
 
@@ -34,6 +36,18 @@ OutputKind KindOfOutput(const char* name)
     if (stat(name, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
         return OutputKind::File;
     return S_ISBLK(status.st_mode) ? OutputKind::Disk : OutputKind::Stream;
+}
+
+std::string WhyOutputIsHeld(const char* name)
+{
+    struct stat status;
+    if (stat(name, &status) != 0 || !S_ISREG(status.st_mode))
+        return "";
+    const std::vector<std::string> loops = LoopDevicesOf(status);
+    if (loops.empty())
+        return "";
+    return std::string(name) + ": the file behind " + loops.front() + "; detach it first (losetup -d "
+        + loops.front() + ")";
 }
 
 // A symbolic link stays: the file it leads to is replaced.

@@ -43,8 +43,21 @@ bool RefusesWriting(int error) { return error == EROFS || error == EACCES || err
 // for reading only, as a write-protected floppy does on Windows, and each
 // write then fails with ERROR_WRITE_PROTECT, or with ERROR_ACCESS_DENIED
 // where only the user's permission is missing.
+// A drive is a block device or an image file: anything else (a character
+// device such as /dev/null, a pipe, a socket, a folder) is refused before
+// it is opened, since opening some of them has effects of its own.
+bool IsDiskFile(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
+}
+
 HANDLE OpenPath(const std::string& path, DWORD access, bool isDrive)
 {
+    if (isDrive && !IsDiskFile(path)) {
+        FailWithReason(ERROR_NOT_SUPPORTED, path + ": not a disk");
+        return INVALID_HANDLE_VALUE;
+    }
     DriveHandle* drive = RegisterDrive(path);
     drive->writable = (access & GENERIC_WRITE) != 0;
     const int flags = O_CLOEXEC | (isDrive ? 0 : O_NONBLOCK);
@@ -60,10 +73,9 @@ HANDLE OpenPath(const std::string& path, DWORD access, bool isDrive)
     drive->blockDevice = S_ISBLK(status.st_mode);
     drive->imageSize = status.st_size;
     if (drive->blockDevice) {
-        uint64_t bytes = 0;
-        if (isDrive && BlockDeviceBytes(drive->fd, bytes) && bytes > kLargestFloppyBytes)
-            return AbandonOpen(drive, ERROR_NOT_SUPPORTED,
-                               path + ": " + std::to_string(bytes) + " bytes, too large for a floppy disk");
+        const std::string notADrive = isDrive ? WhyNotADrive(KindOfBlockDevice(drive->fd)) : "";
+        if (!notADrive.empty())
+            return AbandonOpen(drive, ERROR_NOT_SUPPORTED, path + ": " + notADrive);
         // Block devices other than the floppy driver open for writing when
         // they are read-only, and say so when asked.
         if (drive->writable && IsReadOnlyBlockDevice(drive->fd)) {

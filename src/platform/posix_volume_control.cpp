@@ -3,9 +3,12 @@
 #include "posix_disk_kind.h"
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
+#include "posix_loop_files.h"
 #include "posix_vwin32.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <linux/fd.h>
@@ -52,6 +55,54 @@ BOOL ReopenBlockDevice(DriveHandle* drive, int exclusive)
     return TRUE;
 }
 
+void ReleaseLoopDevices(DriveHandle* drive)
+{
+    for (int loop : drive->heldLoops)
+        close(loop);
+    drive->heldLoops.clear();
+}
+
+// Why a loop device over the image file could not be held: the error of its
+// exclusive open.
+std::string LoopHeldBecause(const std::string& loop, int error)
+{
+    struct stat status;
+    if (error != EBUSY)
+        return ", which cannot be checked (" + std::string(std::strerror(error)) + "); detach it first";
+    if (stat(loop.c_str(), &status) == 0 && IsMounted(status.st_rdev))
+        return ", which is mounted; unmount it first";
+    return ", which is in use by another program";
+}
+
+// A loop device over the image file is the same disk: each is held
+// exclusively as long as the file is, so that nothing mounts it meanwhile,
+// and one that is mounted or held refuses the file as it would refuse the
+// device.
+BOOL HoldLoopDevices(DriveHandle* drive)
+{
+    struct stat status;
+    if (fstat(drive->fd, &status) != 0)
+        return FailWithErrno(drive->path, errno);
+    for (const std::string& loop : LoopDevicesOf(status)) {
+        const int fd = open(loop.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            ReleaseLoopDevices(drive);
+            return FailWithReason(ERROR_LOCK_VIOLATION,
+                                  drive->path + ": the file behind " + loop + LoopHeldBecause(loop, error));
+        }
+        drive->heldLoops.push_back(fd);
+    }
+    return TRUE;
+}
+
+void UnlockFile(DriveHandle* drive)
+{
+    struct flock lock = WholeFileLock(F_UNLCK);
+    fcntl(drive->fd, F_OFD_SETLK, &lock);
+    flock(drive->fd, LOCK_UN);
+}
+
 // Exclusive use of the drive. A block device is refused while it is mounted
 // or opened exclusively elsewhere; an image file while another program holds
 // a lock on it, of either kind that Linux programs take.
@@ -71,6 +122,10 @@ BOOL LockVolume(DriveHandle* drive)
             flock(drive->fd, LOCK_UN);
             return error == EAGAIN || error == EACCES ? FailInUse(drive) : FailWithErrno(drive->path, error);
         }
+        if (!HoldLoopDevices(drive)) {
+            UnlockFile(drive);
+            return FALSE;
+        }
     }
     drive->locked = true;
     return TRUE;
@@ -83,9 +138,8 @@ BOOL UnlockVolume(DriveHandle* drive)
     if (drive->blockDevice) {
         ReopenBlockDevice(drive, 0);
     } else {
-        struct flock lock = WholeFileLock(F_UNLCK);
-        fcntl(drive->fd, F_OFD_SETLK, &lock);
-        flock(drive->fd, LOCK_UN);
+        ReleaseLoopDevices(drive);
+        UnlockFile(drive);
     }
     drive->locked = false;
     return TRUE;

@@ -66,6 +66,11 @@ BOOL SetDriveGeometry(HANDLE volume, DWORD heads, DWORD sectorsPerTrack);
 enum class OutputKind { File, Stream, Disk };
 OutputKind KindOfOutput(const char* name);
 
+// Why a new output may not take the place of the file of that name, as a
+// line without its end, or empty: on Linux, a file behind a loop device,
+// which would go on with the old file while the name led to the new one.
+std::string WhyOutputIsHeld(const char* name);
+
 // The name of the file that a new output replaces: where a symbolic link
 // leads (Linux), so that the link stays; the name itself elsewhere.
 std::string ReplacedFileName(const char* name);

@@ -67,6 +67,8 @@ OutputKind KindOfOutput(const char* name)
 
 std::string ReplacedFileName(const char* name) { return name; }
 
+std::string WhyOutputIsHeld(const char*) { return ""; }
+
 // Windows finds the format of a floppy disk by itself.
 BOOL SetDriveGeometry(HANDLE, DWORD, DWORD)
 {

@@ -7,10 +7,14 @@
 
 namespace {
 
-// A, a:, A:\ or a:/ : a letter, then optionally a colon, then optionally
-// one separator.
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
 bool IsLetterForm(const char* parameter)
 {
+    if (!IsAsciiLetter(parameter[0]))
+        return false;
     const char* rest = parameter + 1;
     if (*rest == ':')
         ++rest;
@@ -19,13 +23,10 @@ bool IsLetterForm(const char* parameter)
     return *rest == '\0';
 }
 
-}  // namespace
-
 BYTE DriveIndexFromParameter(const char* driveParameter)
 {
-    const unsigned char first = static_cast<unsigned char>(driveParameter[0]);
-    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-    if (letter && (!kStrictDriveNames || IsLetterForm(driveParameter)))
+    const char first = driveParameter[0];
+    if (IsAsciiLetter(first) && (!kStrictDriveNames || IsLetterForm(driveParameter)))
         return static_cast<BYTE>((first & ~0x20) - 'A');
     if (IsDrivePath(driveParameter))
         return BindDrivePath(driveParameter);
@@ -59,7 +60,7 @@ bool OpenDisk(BYTE drive)
 void SetDiskGeometry(BYTE drive, DWORD heads, DWORD sectorsPerTrack)
 {
     g_mediaNumbering = {};
-    if (heads != 2 || sectorsPerTrack != kTrackSectors)
+    if (heads < 2 || sectorsPerTrack < kTrackSectors)
         g_sectorDevice->SetMediaGeometry(g_diskHandle, drive, heads, sectorsPerTrack);
 }
 

@@ -10,6 +10,10 @@ constexpr size_t kSectorBufferSize = 2 * kTrackSectors * kSectorSize;
 // What DriveIndexFromParameter gives a parameter that names no drive.
 constexpr BYTE kNotADrive = 0xFF;
 
+// Whether a parameter is a letter form of a drive: A, a:, A:\ or a:/ (a
+// letter, then optionally a colon, then optionally one separator).
+bool IsLetterForm(const char* parameter);
+
 // The drive index of a drive parameter. Where the platform names drives by
 // path (Linux), a path is the drive it names, with the index the platform
 // binds to it; a letter form (A, a:, A:\ or a:/) gives the letter's place in
@@ -29,8 +33,8 @@ bool NameDrive(const char* driveParameter, BYTE& drive);
 bool OpenDisk(BYTE drive);
 
 // Numbers the disk open in g_diskHandle from then on as one of that many
-// heads and sectors per track: for each media type but a whole 720 KB disk,
-// which every drive numbers as it is.
+// heads and sectors per track: for the single-sided and the 8-sector media
+// types. Every drive numbers a 720 KB and a 1.44 MB disk as they are.
 void SetDiskGeometry(BYTE drive, DWORD heads, DWORD sectorsPerTrack);
 
 // Opens the drive into g_diskHandle for reading and writing, numbered as a

@@ -17,8 +17,13 @@ DWORD RefuseByDeviceParameters(const DEVICEPARAMS& parameters, BYTE drive)
         floppy = floppy || parameters.dpDevType == type;
     if (!floppy)
         return RefuseAsNoFloppyDrive(drive);
-    const uint32_t sectors = parameters.dpSectors != 0 ? parameters.dpSectors : parameters.dpHugeSectors;
-    return RefuseLargerThanAFloppy(drive, static_cast<int64_t>(sectors) * parameters.dpBytesPerSec);
+    return RefuseLargerThanAFloppy(drive, static_cast<int64_t>(DeviceParameterSectors(parameters))
+                                              * parameters.dpBytesPerSec);
+}
+
+uint32_t DeviceParameterSectors(const DEVICEPARAMS& parameters)
+{
+    return parameters.dpSectors != 0 ? parameters.dpSectors : parameters.dpHugeSectors;
 }
 
 DWORD RefuseAsNoFloppyDrive(BYTE drive)

@@ -19,6 +19,10 @@ DWORD RefuseAsNoFloppyDrive(BYTE drive);
 // than a floppy; 0 for a floppy disk.
 DWORD RefuseByDeviceParameters(const DEVICEPARAMS& parameters, BYTE drive);
 
+// The sectors of the disk that DOS's device parameters describe: the 16-bit
+// count, or where that is 0 the 32-bit one.
+uint32_t DeviceParameterSectors(const DEVICEPARAMS& parameters);
+
 // 0 for a disk of at most that many bytes; otherwise keeps the reason, "E:
 // 16013942784 bytes, too large for a floppy disk", and returns the error
 // value of the refusal.

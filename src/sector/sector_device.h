@@ -44,6 +44,10 @@ public:
     // such a disk has it, whatever numbering the system uses for the disk
     // in the drive (see disk_numbering.h).
     virtual void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) = 0;
+    // The sectors of the disk in the drive, as the system tells them (the
+    // disk's geometry, or the size of the device or image behind the
+    // drive); 0 where it cannot tell.
+    virtual DWORD DiskSectors(HANDLE handle, int drive) = 0;
     // Formats one track side of the disk, which loses all it held there. A
     // format begins with cylinder 0, head 0, where the device first sets the
     // drive up for the format (and refuses one the drive says it cannot

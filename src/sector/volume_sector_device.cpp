@@ -39,29 +39,37 @@ bool IsFloppyMedia(MEDIA_TYPE media)
     }
 }
 
-// What the system says the disk is, before anything is written to it.
-// Where the system cannot tell the media (as Wine for a drive backed by an
-// image file), the size decides, when the system gives one. Returns 0, or
-// the error value with the reason kept.
-DWORD RefuseAllButFloppies(HANDLE volume, int drive)
+// The size of the disk in bytes as the system tells it, 0 where it cannot:
+// its geometry, which also tells whether the drive is a floppy drive; else,
+// where the system cannot tell the media (as Wine for a drive backed by an
+// image file), the length of the volume or of the file behind it.
+int64_t DiskBytes(HANDLE volume, bool& floppy)
 {
     DISK_GEOMETRY geometry;
     GET_LENGTH_INFORMATION length;
     LARGE_INTEGER size;
     DWORD returned;
-    int64_t bytes = 0;
+    floppy = true;
     if (DeviceIoControl(volume, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
                         nullptr)) {
-        if (!IsFloppyMedia(geometry.MediaType))
-            return RefuseAsNoFloppyDrive(static_cast<BYTE>(drive));
-        bytes = geometry.Cylinders.QuadPart * geometry.TracksPerCylinder * geometry.SectorsPerTrack
+        floppy = IsFloppyMedia(geometry.MediaType);
+        return geometry.Cylinders.QuadPart * geometry.TracksPerCylinder * geometry.SectorsPerTrack
             * geometry.BytesPerSector;
-    } else if (DeviceIoControl(volume, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length, &returned,
-                               nullptr)) {
-        bytes = length.Length.QuadPart;
-    } else if (GetFileSizeEx(volume, &size)) {
-        bytes = size.QuadPart;
     }
+    if (DeviceIoControl(volume, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length, &returned, nullptr))
+        return length.Length.QuadPart;
+    return GetFileSizeEx(volume, &size) ? size.QuadPart : 0;
+}
+
+// What the system says the disk is, before anything is written to it: a
+// floppy disk, where the system tells. Returns 0, or the error value with
+// the reason kept.
+DWORD RefuseAllButFloppies(HANDLE volume, int drive)
+{
+    bool floppy;
+    const int64_t bytes = DiskBytes(volume, floppy);
+    if (!floppy)
+        return RefuseAsNoFloppyDrive(static_cast<BYTE>(drive));
     return RefuseLargerThanAFloppy(static_cast<BYTE>(drive), bytes);
 }
 
@@ -174,6 +182,12 @@ void VolumeSectorDevice::SetMediaGeometry(HANDLE handle, int, DWORD heads, DWORD
         g_driveNumbering = {geometry.TracksPerCylinder, geometry.SectorsPerTrack};
     else if (GetFileSizeEx(handle, &size))
         g_driveNumbering = NumberingOfSectors(size.QuadPart / kSectorSize);
+}
+
+DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)
+{
+    bool floppy;
+    return static_cast<DWORD>(DiskBytes(handle, floppy) / kSectorSize);
 }
 
 // One track side per call, so that a failure names it.

@@ -95,6 +95,14 @@ DWORD CallGenericIoctl(HANDLE handle, int drive, uint32_t minorCode, const void*
     return (registers.reg_Flags & kCarryFlag) != 0 ? IoctlError(registers) : 0;
 }
 
+// What DOS says of the drive and of the disk in it (minor 60h): 0, or the
+// error value.
+DWORD GetDeviceParameters(HANDLE handle, int drive, DEVICEPARAMS& parameters)
+{
+    parameters.dpSpecFunc = kCurrentMedium;
+    return CallGenericIoctl(handle, drive, kGetDeviceParameters, &parameters);
+}
+
 // What DOS says the drive and its disk are, before anything is written: a
 // drive that does not exist is refused, as on the NT family, so that no
 // command reads a disk that is not there. Where DOS cannot tell, nothing is
@@ -102,8 +110,7 @@ DWORD CallGenericIoctl(HANDLE handle, int drive, uint32_t minorCode, const void*
 DWORD RefuseAllButFloppies(HANDLE handle, int drive)
 {
     DEVICEPARAMS parameters = {};
-    parameters.dpSpecFunc = kCurrentMedium;
-    const DWORD error = CallGenericIoctl(handle, drive, kGetDeviceParameters, &parameters);
+    const DWORD error = GetDeviceParameters(handle, drive, parameters);
     if (error != 0)
         return error == kInvalidDrive ? ERROR_INVALID_DRIVE : 0;
     return RefuseByDeviceParameters(parameters, static_cast<BYTE>(drive));
@@ -204,6 +211,14 @@ DWORD LayoutStatusError(BYTE answer)
     constexpr BYTE kSupported = 0;
     constexpr BYTE kNoDisk = 3;
     return answer == kSupported ? 0 : answer == kNoDisk ? ERROR_NOT_READY : ERROR_NOT_SUPPORTED;
+}
+
+DWORD Vwin32SectorDevice::DiskSectors(HANDLE handle, int drive)
+{
+    DEVICEPARAMS parameters = {};
+    if (GetDeviceParameters(handle, drive, parameters) != 0 || parameters.dpBytesPerSec != kSectorSize)
+        return 0;
+    return DeviceParameterSectors(parameters);
 }
 
 // Under the volume lock, as the transfers: the first track side sets the
