@@ -29,6 +29,7 @@ Bytes DiskOfMediaType(int mediaType, uint32_t seed)
     const Bytes boot = ReadFileBytes(ShippedBootSectorFile(mediaType));
     Bytes disk = DiskPattern(static_cast<uint32_t>(kNewImageLayouts[mediaType].fileLength / 512), seed);
     std::copy(boot.begin(), boot.end(), disk.begin());
+    disk[512] = kNewImageLayouts[mediaType].mediaDescriptor;
     return disk;
 }
 

@@ -32,7 +32,8 @@ std::string ShippedBootSectorFile(int mediaType);
 Bytes FormattedDisk(const Bytes& bootSector, const NewImageLayout& layout);
 
 // A disk of the media type's size whose boot sector is the one shipped for
-// it and whose other sectors are patterned with the seed.
+// it, whose FAT begins with its media descriptor, and whose other bytes are
+// patterned with the seed.
 Bytes DiskOfMediaType(int mediaType, uint32_t seed);
 
 // The line that M and N print before an image of the media type whose boot

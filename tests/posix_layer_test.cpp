@@ -1,5 +1,6 @@
 // The Linux layer under the volume device: drive letters backed by image
 // files, the last-error values it leaves, and where sectors land.
+#include "../src/platform/posix_disk_kind.h"
 #include "../src/sector/disk_opening.h"
 #include "../src/sector/volume_sector_device.h"
 #include "../src/sector/vwin32_sector_device.h"
@@ -251,3 +252,28 @@ TEST(PosixLayer, HasNoVwin32DeviceAndReportsTheNtFamily)
 }
 
 }  // namespace
+
+// What block device is a drive: the floppy driver's, a loop device, or a
+// removable whole disk, each of at most 2.88 MB; never a partition or a
+// fixed disk, whatever its size.
+TEST(PosixLayer, WhichBlockDevicesAreDrives)
+{
+    const struct {
+        const char* what;
+        BlockDeviceKind kind;
+        std::string refusal;
+    } cases[] = {
+        {"floppy driver", {true, false, false, true, 737280}, ""},
+        {"loop device", {false, true, false, false, 368640}, ""},
+        {"USB floppy drive", {false, false, false, true, 1474560}, ""},
+        {"large loop device", {false, true, false, false, 10485760}, "10485760 bytes, too large for a floppy disk"},
+        {"USB stick", {false, false, false, true, 16013942784}, "16013942784 bytes, too large for a floppy disk"},
+        {"small fixed disk", {false, false, false, false, 737280}, "a fixed disk, not a floppy drive"},
+        {"partition of a hard disk", {false, false, true, false, 1048576}, "a partition of a hard disk, not a floppy drive"},
+        {"partition of a USB stick", {false, false, true, true, 1048576},
+         "a partition of a removable disk, not a floppy drive"},
+        {"partition of a loop device", {false, true, true, false, 368640}, "a partition of a hard disk, not a floppy drive"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhyNotADrive(c.kind), c.refusal) << c.what;
+}

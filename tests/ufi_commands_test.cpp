@@ -56,4 +56,23 @@ TEST(UfiCommands, FormattableCapacitiesOfAnAnswer)
     EXPECT_EQ(UnlistedCapacity(answer.data(), 12, 1280), "") << "a drive that lists nothing is left to try";
 }
 
+// F formats only a drive that INQUIRY calls a removable direct-access device.
+TEST(UfiCommands, InquiryTellsAFloppyDriveFromAFixedDisk)
+{
+    BYTE command[kUfiCommandSize];
+    UfiInquiry(command);
+    EXPECT_EQ(Of(command), (Bytes12{0x12, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0}));
+    const struct {
+        Bytes12 answer;
+        bool removable;
+    } cases[] = {
+        {{0x00, 0x80}, true},   // a USB floppy drive
+        {{0x00, 0x00}, false},  // a fixed disk
+        {{0x05, 0x80}, false},  // a CD drive
+        {{0x00}, false},        // too short to tell
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRemovableDirectAccess(c.answer.data(), c.answer.size()), c.removable) << +c.answer[0];
+}
+
 }  // namespace

@@ -79,11 +79,19 @@ BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void
     return FailWithReason(error, drive->path + reason);
 }
 
-// Refuses a format that the drive cannot make: a single-sided one, or a
-// capacity missing from those the drive lists. A drive that lists none
-// (it does not know the command) is left to try.
+// Refuses a format that the drive cannot make: a drive that INQUIRY does
+// not call a removable disk (only floppy drives are formatted), a
+// single-sided format, or a capacity missing from those the drive lists. A
+// drive that lists none (it does not know the command) is left to try.
 BOOL CheckScsiFormat(DriveHandle* drive, DWORD blocks)
 {
+    BYTE inquiry[kUfiCommandSize];
+    BYTE identity[kInquirySize] = {};
+    UfiInquiry(inquiry);
+    if (!SendUfiCommand(drive, inquiry, SG_DXFER_FROM_DEV, identity, sizeof identity))
+        return FALSE;
+    if (!IsRemovableDirectAccess(identity, sizeof identity))
+        return FailWithReason(ERROR_NOT_SUPPORTED, drive->path + ": not a removable disk; F formats floppy disks only");
     if (drive->mediaHeads != 2)
         return FailWithReason(ERROR_NOT_SUPPORTED,
                               drive->path + ": a USB floppy drive formats double-sided disks only");

@@ -7,6 +7,7 @@ namespace {
 
 constexpr BYTE kFormatUnit = 0x04;
 constexpr BYTE kReadFormatCapacities = 0x23;
+constexpr BYTE kInquiry = 0x12;
 // FmtData: a parameter list follows; defect list format 7, as UFI has it.
 constexpr BYTE kFormatWithParameters = 0x17;
 // Defect list header: FOV (the options are valid), DCRT (no certification)
@@ -43,6 +44,20 @@ UfiFormatUnit UfiFormatTrack(DWORD track, DWORD side, DWORD blocks)
     PutBigEndian(format.parameters + 4, 4, blocks);
     PutBigEndian(format.parameters + 9, 3, kBlockSize);
     return format;
+}
+
+void UfiInquiry(BYTE command[kUfiCommandSize])
+{
+    std::memset(command, 0, kUfiCommandSize);
+    command[0] = kInquiry;
+    command[4] = static_cast<BYTE>(kInquirySize);
+}
+
+bool IsRemovableDirectAccess(const BYTE* answer, size_t size)
+{
+    constexpr BYTE kDirectAccess = 0x00;
+    constexpr BYTE kRemovableMedium = 0x80;
+    return size >= 2 && (answer[0] & 0x1F) == kDirectAccess && (answer[1] & kRemovableMedium) != 0;
 }
 
 void UfiReadFormatCapacities(BYTE command[kUfiCommandSize])

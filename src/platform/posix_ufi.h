@@ -21,6 +21,15 @@ struct UfiFormatUnit {
 };
 UfiFormatUnit UfiFormatTrack(DWORD track, DWORD side, DWORD blocks);
 
+// INQUIRY, asking for the kInquirySize bytes of the standard answer.
+constexpr size_t kInquirySize = 36;
+void UfiInquiry(BYTE command[kUfiCommandSize]);
+
+// Whether the answer to INQUIRY is that of a removable direct-access device
+// (peripheral device type 0, RMB set): a floppy drive, and never a fixed
+// disk.
+bool IsRemovableDirectAccess(const BYTE* answer, size_t size);
+
 // READ FORMAT CAPACITIES, asking for kFormatCapacitiesSize bytes.
 void UfiReadFormatCapacities(BYTE command[kUfiCommandSize]);
 

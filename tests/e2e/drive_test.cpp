@@ -28,7 +28,7 @@ TEST_F(DriveTest, RWritesTheWholeDisk)
 }
 
 // An image shorter than a whole disk is refused before the disk is written;
-// of a longer one the first 1440 sectors are written.
+// of a longer one of no type's size the first 1440 sectors are written.
 TEST_F(DriveTest, RChecksTheSizeOfTheImageBeforeItWrites)
 {
     const std::string image = BackImage('A', 1440, 1);
@@ -42,7 +42,7 @@ TEST_F(DriveTest, RChecksTheSizeOfTheImageBeforeItWrites)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1)) << size;
     }
-    WriteFileBytes(Path("long.dsk"), DiskPattern(2880, 4));
+    WriteFileBytes(Path("long.dsk"), DiskPattern(2000, 4));
     const RunResult result = Run({"R", "long.dsk", "A:"});
     EXPECT_EQ(result.err, Start() + kRProgress);
     EXPECT_EQ(result.status, 0);
@@ -303,21 +303,22 @@ TEST_F(DriveTest, ALetterWithNoDriveTouchesNoFile)
     EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
 
-// On the 95 family a read past the end of the disk reports success and
-// moves nothing: V cannot tell, and still stores zeros there.
-TEST_F(DriveTest, VFromASmallerDiskStoresZerosPastItsEnd)
+// A disk of the size of an MSX type, whose boot sector describes none, is
+// copied as the type of its size. On the 95 family, where DOS does not tell
+// the size of such a disk, a read past its end reports success and moves
+// nothing: V cannot tell, and stores zeros there.
+TEST_F(DriveTest, VFromASmallerDisk)
 {
     BackImage('A', 640, 1);
     const RunResult result = Run({"V", "A:", "disk.dsk"});
+    Bytes expected = DiskPattern(640, 1);
     if (runner.family() == Family::Nt) {
-        EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(640, 1439));
-        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, Start() + "The disk is 1DD, 8 sectors per track: 640 sectors.\n" + kVProgress);
     } else {
         EXPECT_EQ(result.err, Start() + kVProgress);
-        EXPECT_EQ(result.status, 0);
+        expected.resize(737280, 0);
     }
-    Bytes expected = DiskPattern(640, 1);
-    expected.resize(737280, 0);
+    EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), expected);
 }
 

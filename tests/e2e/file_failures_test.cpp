@@ -73,7 +73,9 @@ TEST_F(FileFailureTest, VStopsOnAFullFileSystem)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to mount a small file system";
-    BackImage('A', 640, 1);
+    // Of no MSX type's size: V would read past its end, and fail there, if
+    // it went on after the failed write.
+    BackImage('A', 700, 1);
     const std::string small = Path("small");
     std::filesystem::create_directory(small);
     ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k"), 0);

@@ -169,27 +169,19 @@ TEST_F(LinuxDriveTest, AnImageWithoutWritePermissionIsReadOnlyToThatUser)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
 }
 
-// A drive image does not grow: R onto a smaller disk fails past its end.
-TEST_F(LinuxDriveTest, RPastTheEndOfASmallerDiskFails)
+// A drive image does not grow: R of an image larger than the disk is
+// refused before the first write, with or without /V.
+TEST_F(LinuxDriveTest, RRefusesAnImageLargerThanTheDisk)
 {
     const std::string image = BackImage('A', 640, 1);
     WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
-    const RunResult result = Run({"R", "game.dsk", "A:"});
-    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439));
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(ReadFileBytes(image), DiskPattern(640, 2));
-}
-
-// What R could not write past the end of a smaller disk is not there to
-// read back either.
-TEST_F(LinuxDriveTest, RWithVerifyOntoASmallerDisk)
-{
-    BackImage('A', 640, 1);
-    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
-    const RunResult result = Run({"R", "game.dsk", "A:", "/V"});
-    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439) + kVerifyProgress +
-                              SectorLines("Can't verify Real disk sector", 640, 1439));
-    EXPECT_EQ(result.status, 2);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"R", "game.dsk", "A:"}, std::vector<std::string>{"R", "game.dsk", "A:", "/V"}}) {
+        const RunResult result = Run(command);
+        EXPECT_EQ(result.err, Start() + "The drive holds 640 sectors; the image is 2DD, 9 sectors per track: 1440.\n");
+        EXPECT_EQ(result.status, 2);
+    }
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(640, 1));
 }
 
 TEST_F(LinuxDriveTest, ABlockDevice)
@@ -258,6 +250,125 @@ TEST_F(LinuxDriveTest, ALoopDeviceOfEachMediaType)
     }
 }
 
+// What a loop device holds decides what R and F may write to it, before
+// anything is written: a 720 KB image or format does not fit a 360 KB
+// device. V copies what the device holds: the type that its size names
+// when sector 0 names none.
+TEST_F(LinuxDriveTest, TypesAgainstTheSizeOfADevice)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    Bytes random(368640);
+    std::srand(27);
+    for (unsigned char& byte : random)
+        byte = static_cast<unsigned char>(std::rand());
+    const std::string image = Path("small.img");
+    WriteFileBytes(image, random);
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    WriteFileBytes(Path("game.dsk"), DiskOfMediaType(0, 2));
+    RunResult result = Run({"R", "game.dsk", loop.path()});
+    EXPECT_EQ(result.err, Start() + "The drive holds 720 sectors; the image is 2DD, 9 sectors per track: 1440.\n");
+    EXPECT_EQ(result.status, 2);
+    result = Run({"F", loop.path()});
+    EXPECT_EQ(result.err, Start() + FormatLine("2DD, 9 sectors per track") + "Can't format Real disk track 0 side 0\n"
+                              "The drive can't format a disk as 2DD, 9 sectors per track.\n" + loop.path()
+                              + ": 720 sectors, too few for the format's 1440\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadDevice(loop.path(), random.size()), random) << "nothing was written";
+    result = Run({"V", loop.path(), "v.dsk"});
+    EXPECT_EQ(result.err, Start() + "The disk is 1DD, 9 sectors per track: 720 sectors.\n" + kVProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("v.dsk")), random);
+}
+
+// A 1.44 MB disk, whose boot sector and size say so, is copied whole, and
+// its image written back whole; mtools reads every file of the copy.
+TEST_F(LinuxDriveTest, AHighDensityDiskIsCopiedWhole)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    if (std::system("command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null") != 0) {
+        RequireAvailable("no mkfs.fat or mtools here (packages dosfstools and mtools)");
+        return;
+    }
+    const std::string image = Path("hd.img");
+    WriteFileBytes(Path("big.bin"), DiskPattern(2600, 5));
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && mkfs.fat -C hd.img 1440 >/dev/null && mcopy -i hd.img big.bin ::")
+                              .c_str()),
+              0);
+    const Bytes disk = ReadFileBytes(image);
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    RunResult result = Run({"V", loop.path(), "v.dsk"});
+    EXPECT_EQ(result.err, Start() + "The disk is 2HD, 18 sectors per track: 2880 sectors.\n" + kVProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("v.dsk")), disk);
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && mcopy -n -i v.dsk ::big.bin out.bin").c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(Path("out.bin")), DiskPattern(2600, 5));
+    WriteFileBytes(image, Bytes(disk.size(), 0));
+    result = Run({"R", "v.dsk", loop.path()});
+    EXPECT_EQ(result.err, Start() + "The image is 2HD, 18 sectors per track: 2880 sectors.\n" + kRProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadDevice(loop.path(), disk.size()), disk);
+    BackImage('A', 1440, 1);
+    result = Run({"R", "v.dsk", "A:"});
+    EXPECT_EQ(result.err, Start() + "The image is 2HD, 18 sectors per track: 2880 sectors.\n"
+                              "The drive holds 1440 sectors; the image is 2HD, 18 sectors per track: 2880.\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("drive-A.img")), DiskPattern(1440, 1));
+}
+
+// V follows a "/M" on its command line that contradicts the boot sector, and
+// says so. B refuses a boot sector of another type than the disk's FAT; one
+// of no type (a game's own) it writes as ever.
+TEST_F(LinuxDriveTest, BootSectorsAgainstTheDisk)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    const Bytes disk = DiskOfMediaType(2, 1);
+    const std::string image = Path("1dd.img");
+    WriteFileBytes(image, disk);
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    RunResult result = Run({"V", loop.path(), "v.dsk", "/M29"});
+    EXPECT_EQ(result.err, Start() + "The boot sector describes 1DD, 9 sectors per track; /M makes it 2DD, 9 sectors "
+                                    "per track.\n" + kVProgress + ReadFailures(720, 1439));
+    CopyBaseBootSector();
+    result = Run({"B", "default.bsc", loop.path()});
+    EXPECT_EQ(result.err, Start() + kBProgress + "The boot sector is for 2DD, 9 sectors per track; the disk is 1DD, "
+                                                 "9 sectors per track (the media byte of its FAT is F8).\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadDevice(loop.path(), disk.size()), disk);
+    WriteFileBytes(Path("game.bsc"), SectorPattern(0, 8));
+    result = Run({"B", "game.bsc", loop.path()});
+    EXPECT_EQ(result.err, Start() + kBProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(SectorOf(ReadDevice(loop.path(), disk.size()), 0), SectorPattern(0, 8));
+}
+
+// F without a base boot sector named writes the one installed for the type
+// of "/M", and refuses one named for another type before any track side.
+TEST_F(LinuxDriveTest, FTakesTheBootSectorOfItsType)
+{
+    WriteFileBytes(Path("x.img"), Bytes(737280, 0x5A));
+    const auto installed = FoundBaseBootSector("1dd9.bsc");
+    RunResult result = Run({"F", "./x.img", "/M19"});
+    EXPECT_EQ(result.err, kBanner + DefaultFileLine(installed.second) + FormatLine("1DD, 9 sectors per track"));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("x.img")), FormattedDisk(ReadFileBytes(installed.first), kNewImageLayouts[2]));
+    const Bytes formatted = ReadFileBytes(Path("x.img"));
+    CopyBaseBootSector();
+    result = Run({"F", "./x.img", "/M19", "/Bdefault.bsc"});
+    EXPECT_EQ(result.err, Start() + "The boot sector is for media F9 (2DD, 9 sectors per track); the new disk is 1DD, "
+                                    "9 sectors per track.\nName a boot sector of that type with /B (1dd9.bsc).\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("x.img")), formatted);
+}
+
 TEST_F(LinuxDriveTest, AWriteProtectedBlockDevice)
 {
     RequireLoopDevices();
@@ -297,7 +408,7 @@ TEST_F(LinuxDriveTest, ABlockDeviceLargerThanAFloppyDiskIsRefused)
 // write, so the end of a smaller disk is never read.
 TEST_F(LinuxDriveTest, AnOutputFileThatCannotBeWritten)
 {
-    BackImage('A', 640, 1);
+    BackImage('A', 700, 1);
     const std::string full = "Can't write Virtual disk file.\n/dev/full: No space left on device\n";
     RunResult result = Run({"S", "A:", "/dev/full"});
     EXPECT_EQ(result.err, Start() + kSProgress + full);

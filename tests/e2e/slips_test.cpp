@@ -4,6 +4,7 @@
 #include "drive_fixture.h"
 #include "terminal_screen.h"
 #include "../block_devices.h"
+#include "../exclusive_holder.h"
 #include "../image_layout.h"
 #include "../requirements.h"
 
@@ -11,6 +12,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +140,100 @@ TEST_F(SlipTest, ALoopDeviceAndItsFileAreOneDisk)
         }
     }
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
+}
+
+// The file behind a loop device is that disk under another name: mounted,
+// or held by another program, it is refused as a drive as the device is,
+// for every command; as the output of V, S, M or N it is never replaced,
+// since the loop device would go on with the old file.
+TEST_F(SlipTest, TheFileBehindALoopDeviceIsThatDisk)
+{
+    RequireAvailable(LoopDevicesUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    BackImage('A', 1440, 1);
+    CopyBaseBootSector();
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    TestDisk mounted(Path("mounted.img"), 1474560, true);
+    TestDisk held(Path("held.img"), 737280, false);
+    ASSERT_TRUE(mounted.ready(true) && held.ready(false));
+    ExclusiveHolder holder(held.loop->path());
+    ASSERT_TRUE(holder.holding());
+    const std::pair<const TestDisk*, std::string> disks[] = {
+        {&mounted, ", which is mounted; unmount it first"}, {&held, ", which is in use by another program"}};
+    for (const auto& [disk, why] : disks) {
+        const std::string name = "./" + std::filesystem::path(disk->image).filename().string();
+        const std::string refused = "Can't open Real disk.\n" + name + ": the file behind " + disk->loop->path() + why + "\n";
+        const std::vector<std::vector<std::string>> asDrive = {
+            {"F", name}, {"R", "game.dsk", name}, {"B", "default.bsc", name}, {"V", name, "v.dsk"}};
+        for (const auto& command : asDrive) {
+            const RunResult result = Run(command);
+            EXPECT_EQ(result.err, Start() + refused) << command[0] << " " << name;
+            EXPECT_EQ(result.status, 2);
+        }
+        const std::string notReplaced = "Can't open output Virtual disk file\n" + name + ": the file behind "
+            + disk->loop->path() + "; detach it first (losetup -d " + disk->loop->path() + ")\n";
+        const std::vector<std::vector<std::string>> asOutput = {
+            {"V", "A:", name}, {"S", "A:", name}, {"M", "A:", name}, {"N", "default.bsc", name}};
+        for (const auto& command : asOutput) {
+            const RunResult result = Run(command);
+            EXPECT_EQ(result.err, Lead(command[0]) + notReplaced) << command[0] << " " << name;
+            EXPECT_EQ(result.status, 2);
+        }
+        EXPECT_EQ(ReadFileBytes(disk->image), disk->bytes) << name;
+    }
+    EXPECT_FALSE(FileExists(Path("v.dsk")));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+// R and B read a file and write a drive: a disk named as their file means
+// the two were swapped, and the file named as the drive would be written.
+TEST_F(SlipTest, SwappedParametersWriteNothing)
+{
+    RequireAvailable(LoopDevicesUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    BackImage('A', 1440, 1);
+    TestDisk floppy(Path("floppy.img"), 737280, false);
+    ASSERT_TRUE(floppy.ready(false));
+    const std::string loop = floppy.loop->path();
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 3));
+    const struct {
+        std::vector<std::string> command;
+        std::string line;
+    } cases[] = {
+        {{"R", loop, "./game.dsk"}, loop + " is a disk; R writes a disk from an image: veldisk R ./game.dsk " + loop},
+        {{"B", loop, "./game.dsk"},
+         loop + " is a disk; B writes a disk's boot sector from a file: veldisk B ./game.dsk " + loop},
+        {{"R", "A:", "./game.dsk"}, "A: is a disk; R writes a disk from an image: veldisk R ./game.dsk A:"},
+        {{"B", "a", "./game.dsk"}, "a is a disk; B writes a disk's boot sector from a file: veldisk B ./game.dsk a"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = Run(c.command);
+        EXPECT_EQ(result.err, Start() + c.line + "\n") << c.command[1];
+        EXPECT_EQ(result.status, 2);
+    }
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 3));
+    EXPECT_EQ(ReadFileBytes(floppy.image), floppy.bytes);
+    EXPECT_EQ(ReadFileBytes(Path("drive-A.img")), DiskPattern(1440, 1));
+}
+
+// Only a block device or an image file is a disk: a character device, a
+// pipe or a folder is refused before it is opened, and nothing is made.
+TEST_F(SlipTest, WhatIsNoDiskIsNoDrive)
+{
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder"));
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 3));
+    for (const std::string& drive : {std::string("/dev/null"), std::string("/dev/zero"), Path("fifo"), Path("folder")}) {
+        RunResult result = Run({"V", drive, "x.dsk"});
+        EXPECT_EQ(result.err, Start() + "Can't open Real disk.\n" + drive + ": not a disk\n");
+        EXPECT_EQ(result.status, 2);
+        result = Run({"R", "game.dsk", drive});
+        EXPECT_EQ(result.err, Start() + "Can't open Real disk.\n" + drive + ": not a disk\n");
+        EXPECT_EQ(result.status, 2);
+    }
+    EXPECT_FALSE(FileExists(Path("x.dsk")));
 }
 
 // A drive is a letter form or a path; any other word is refused before any

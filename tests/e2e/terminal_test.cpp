@@ -115,13 +115,14 @@ TEST_F(TerminalTest, FDrawsItsProgressInPlace)
 // it again below the failure.
 TEST_F(TerminalTest, HundredsOfFailedSectorsLeaveWholeLinesInOrder)
 {
-    const std::string image = BackImage('A', 640, 1);
+    // Of no MSX type's size: V copies 1440 sectors, and fails past its end.
+    const std::string image = BackImage('A', 700, 1);
     const TerminalScreen screen = RunOnTerminal({"V", "A:", "disk.dsk"});
-    EXPECT_NE(screen.text.find(ReadFailures(640, 1439)), std::string::npos);
+    EXPECT_NE(screen.text.find(ReadFailures(700, 1439)), std::string::npos);
     const std::set<std::string> frames = ProgressFrames(screen, image);
     EXPECT_GE(frames.size(), 10u);
     // The line drawn before each failure names the sector that failed.
-    for (const std::string sector : {"640", "1439"})
+    for (const std::string sector : {"700", "1439"})
         EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& line) {
             return line.find(": sector " + sector + " of") != std::string::npos;
         })) << sector;

@@ -188,7 +188,7 @@ GuestRun BootGuest(const GuestBoot& boot)
     }
     const std::string scsiDisk = boot.scsiDisk.empty() ? ""
         : " -device virtio-scsi-pci,id=s0 -drive " + Quoted("if=none,id=h0,format=raw,file=" + boot.scsiDisk)
-            + " -device scsi-hd,drive=h0,bus=s0.0";
+            + " -device scsi-hd,drive=h0,bus=s0.0" + (boot.scsiRemovable ? ",removable=on" : "");
     // KVM is not used: its guests hang at boot on these machines.
     const std::string command = "timeout " + std::to_string(kBootSeconds) +
         " qemu-system-x86_64 -accel tcg -m 256 -nographic -monitor none -no-reboot -nic none"

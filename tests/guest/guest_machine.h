@@ -19,6 +19,9 @@ struct GuestBoot {
     // Image file behind a SCSI disk of QEMU's own (virtio-scsi), which
     // takes FORMAT UNIT as a USB floppy drive does; empty: none.
     std::string scsiDisk;
+    // Whether that disk says it is removable (INQUIRY's RMB), as a USB
+    // floppy drive does; a hard disk does not.
+    bool scsiRemovable = false;
     std::string steps;   // shell lines that the guest's init runs in /w
     std::map<std::string, Bytes> files;                // more files of the initramfs, by path
     std::map<std::string, std::string> moduleOptions;  // insmod options, by module

@@ -216,6 +216,7 @@ TEST_F(RealDriverTest, FormatOnAScsiDisk)
     for (size_t size : {737280, 1474560}) {
         GuestBoot guest;
         guest.scsiDisk = dir / "scsi.img";
+        guest.scsiRemovable = true;
         WriteFileBytes(guest.scsiDisk, Bytes(size, 0));
         guest.moduleOptions = {{"scsi_debug", "add_host=0"}};
         guest.files = {{"data/boot.bsc", boot}, {"data/1dd9.bsc", ReadFileBytes(ShippedBootSectorFile(2))},
@@ -241,6 +242,55 @@ TEST_F(RealDriverTest, FormatOnAScsiDisk)
         EXPECT_EQ(onDisk.size(), size);
         onDisk.resize(expected.size());
         EXPECT_TRUE(onDisk == expected) << size;
+    }
+}
+
+// A hard disk is never a drive: not its small first partition (where a GPT
+// puts the BIOS boot partition), nor a fixed disk of a floppy's size. R, B
+// and F are refused before anything is sent to the disk, and its image
+// stays byte for byte as it was.
+TEST_F(RealDriverTest, AHardDiskIsNoDrive)
+{
+    if (std::system("command -v sfdisk >/dev/null") != 0) {
+        RequireAvailable("no sfdisk here (package fdisk)");
+        return;
+    }
+    const Bytes game = DiskPattern(1440, 4);
+    const Bytes boot = ReadFileBytes(ShippedBootSectorFile(0));
+    const Bytes boot1dd = ReadFileBytes(ShippedBootSectorFile(2));
+    const std::string hardDisk = dir / "hard.img";
+    WriteFileBytes(hardDisk, Bytes(20 * 1024 * 1024, 0x5A));
+    ASSERT_EQ(std::system(("printf 'label: gpt\nstart=2048, size=2048\nstart=4096\n' | sfdisk -q '" + hardDisk
+                           + "' >/dev/null")
+                              .c_str()),
+              0);
+    const std::string floppySize = dir / "fixed.img";
+    WriteFileBytes(floppySize, Bytes(737280, 0x5A));
+    const struct {
+        std::string image;
+        std::string drive;
+        std::string why;
+    } disks[] = {{hardDisk, "/dev/sda1", "/dev/sda1: a partition of a hard disk, not a floppy drive"},
+                 {floppySize, "/dev/sda", "/dev/sda: a fixed disk, not a floppy drive"}};
+    for (const auto& disk : disks) {
+        const Bytes before = ReadFileBytes(disk.image);
+        GuestBoot guest;
+        guest.scsiDisk = disk.image;
+        guest.moduleOptions = {{"scsi_debug", "add_host=0"}};
+        guest.files = {{"data/game.dsk", game}, {"data/boot.bsc", boot}, {"data/1dd9.bsc", boot1dd}};
+        guest.steps = "wait_for " + disk.drive + "\n"
+                      "step r veldisk R /data/game.dsk " + disk.drive + "\n"
+                      "step b veldisk B /data/boot.bsc " + disk.drive + "\n"
+                      "step f veldisk F " + disk.drive + " /B/data/boot.bsc\n"
+                      "step f19 veldisk F " + disk.drive + " /M19 /B/data/1dd9.bsc\n";
+        const GuestRun run = Boot(guest, Bytes(737280, 0));
+
+        const std::string refused = "Can't open Real disk.\n" + disk.why + "\n";
+        ExpectStep(run, "r", 2, Start() + refused);
+        ExpectStep(run, "b", 2, Start() + refused);
+        ExpectStep(run, "f", 2, kBanner + DefaultFileLine("/data/boot.bsc") + refused);
+        ExpectStep(run, "f19", 2, kBanner + DefaultFileLine("/data/1dd9.bsc") + refused);
+        EXPECT_TRUE(ReadFileBytes(disk.image) == before) << disk.drive << ": the disk is as it was";
     }
 }
 
@@ -282,7 +332,7 @@ TEST_F(RealDriverTest, ScsiDiskWithMediumErrors)
     for (uint32_t sector : kBadSectors)
         expected = WithSector(expected, sector, Bytes(512, 0));
     GuestBoot guest;
-    guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 opts=2 medium_error_start=" +
+    guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 removable=1 opts=2 medium_error_start=" +
                                         std::to_string(kBadSectors[0]) + " medium_error_count=2";
     guest.files = {{"data/game.dsk", game}, {"expect/v.dsk", expected}};
     guest.steps =
@@ -304,7 +354,7 @@ TEST_F(RealDriverTest, ScsiDiskWithMediumErrors)
 TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
 {
     GuestBoot guest;
-    guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 fake_rw=1";
+    guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 removable=1 fake_rw=1";
     guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}, {"data/boot.bsc", SectorPattern(0, 7)}};
     // The commands that reach the disk, as its stat file counts them: a track
     // side a command, 160 for a disk; V's sector 0 first, for the media
