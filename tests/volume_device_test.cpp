@@ -35,7 +35,8 @@ TEST_F(VolumeDeviceTest, OpenOpensAndLocksTheVolumeOfTheDriveLetter)
 
 // Once locked, the volume must be a floppy disk, or it is closed again: by
 // its media where the system tells it, else by its size where the system
-// gives one.
+// gives one. The size, in sectors, is what the device then says the disk
+// holds.
 TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
 {
     const struct {
@@ -46,17 +47,19 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
         int64_t fileSize;
         const char* reason;  // null: it opens
         Calls asked;
+        DWORD sectors;  // that the disk holds, once open
     } cases[] = {
-        {"720 KB floppy", F3_720_512, true, -1, -1, nullptr, {kGeometry}},
-        {"1.44 MB floppy", F3_1Pt44_512, true, -1, -1, nullptr, {kGeometry}},
-        {"hard disk", FixedMedia, true, -1, -1, "E: is not a floppy drive", {kGeometry}},
-        {"USB stick", RemovableMedia, true, -1, -1, "E: is not a floppy drive", {kGeometry}},
+        {"720 KB floppy", F3_720_512, true, -1, -1, nullptr, {kGeometry}, 1440},
+        {"1.44 MB floppy", F3_1Pt44_512, true, -1, -1, nullptr, {kGeometry}, 1440},
+        {"hard disk", FixedMedia, true, -1, -1, "E: is not a floppy drive", {kGeometry}, 0},
+        {"USB stick", RemovableMedia, true, -1, -1, "E: is not a floppy drive", {kGeometry}, 0},
         {"length of 16 GB", Unknown, false, 16013942784, -1, "E: 16013942784 bytes, too large for a floppy disk",
-         {kGeometry, kLength}},
-        {"length of 2.88 MB", Unknown, false, 2949120, -1, nullptr, {kGeometry, kLength}},
+         {kGeometry, kLength}, 0},
+        {"length of 2.88 MB", Unknown, false, 2949120, -1, nullptr, {kGeometry, kLength}, 5760},
         {"image of 10 MB", Unknown, false, -1, 10485760, "E: 10485760 bytes, too large for a floppy disk",
-         {kGeometry, kLength, "GetFileSizeEx volume"}},
-        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSizeEx volume"}},
+         {kGeometry, kLength, "GetFileSizeEx volume"}, 0},
+        {"image of 360 KB", Unknown, false, -1, 368640, nullptr, {kGeometry, kLength, "GetFileSizeEx volume"}, 720},
+        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSizeEx volume"}, 0},
     };
     for (const auto& c : cases) {
         g_fakeApi = FakeWindowsApi();
@@ -77,6 +80,9 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
             EXPECT_EQ(GetLastError(), 0u) << c.what;
         }
         EXPECT_EQ(g_fakeApi.calls, expected) << c.what;
+        if (handle != nullptr) {
+            EXPECT_EQ(device.DiskSectors(handle, 4), c.sectors) << c.what;
+        }
     }
 }
 
