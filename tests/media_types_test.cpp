@@ -85,9 +85,11 @@ TEST_F(VMediaType, FromTheBootSectorOrAsGiven)
         std::copy(c.bootSector.begin(), c.bootSector.end(), device.disk.begin());
         if (c.unreadable)
             device.unreadable.insert(0);
+        // An image with a sector that could not be read takes the place of no file.
+        std::filesystem::remove(Path("disk.dsk"));
         Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), c.given); });
         const std::string told = c.unreadable ? "" : c.told;
-        const std::string failed = c.unreadable ? c.told : "";
+        const std::string failed = c.unreadable ? c.told + AccountLine("read", {0}) : "";
         EXPECT_EQ(printed, told + kVProgress + failed) << c.what;
         EXPECT_EQ(ReadFileBytes(Path("disk.dsk")).size(), c.sectors * 512u) << c.what;
     }

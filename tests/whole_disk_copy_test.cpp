@@ -29,7 +29,9 @@ TEST_F(WholeDiskCopyTest, VStoresZerosForEachUnreadableSectorAndGoesOn)
     EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 0\n"
                            "Can't read Real disk sector 700\n"
-                           "Can't read Real disk sector 1439\n");
+                           "Can't read Real disk sector 1439\n"
+                           "3 sectors could not be read; they are zeros in the image: 0 (track 0 side 0 sector 1), "
+                           "700 (track 38 side 1 sector 8), 1439 (track 79 side 1 sector 9).\n");
     const Bytes image = ReadFileBytes(Path("disk.dsk"));
     ASSERT_EQ(image.size(), 737280u);
     for (uint32_t sector = 0; sector < 1440; ++sector) {
@@ -142,7 +144,9 @@ TEST_F(WholeDiskCopyTest, RReportsEachUnwritableSectorAndGoesOn)
     device.unwritable = {5, 1439};
     WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
-    EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 5\nCan't write Real disk sector 1439\n");
+    EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 5\nCan't write Real disk sector 1439\n"
+                           "2 sectors could not be written: 5 (track 0 side 0 sector 6), "
+                           "1439 (track 79 side 1 sector 9).\n");
     EXPECT_EQ(SectorOf(device.disk, 6), SectorPattern(6, 3));
 }
 

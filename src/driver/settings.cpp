@@ -6,6 +6,10 @@ int g_mediaType = 0;
 int g_commandLineMediaType = -1;
 char g_baseBootSectorFile[kBaseBootSectorFileCapacity] = "";
 bool g_verifyWrites = false;
+int g_retries = 0;
+char g_mapFile[kBaseBootSectorFileCapacity] = "";
+bool g_printHashes = false;
+const char* g_refusedOption = nullptr;
 
 void SetDefaultSettings()
 {
@@ -13,4 +17,8 @@ void SetDefaultSettings()
     g_commandLineMediaType = -1;
     std::strcpy(g_baseBootSectorFile, "default.bsc");
     g_verifyWrites = false;
+    g_retries = 0;
+    g_mapFile[0] = '\0';
+    g_printHashes = false;
+    g_refusedOption = nullptr;
 }
