@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -129,6 +132,136 @@ TEST_F(DiskRescueTest, RSaysWhatTheDiskHoldsWhenItGoesAway)
     EXPECT_EQ(printed, std::string(kRProgress) + "The disk went away at sector 297.\n"
                            "The disk holds the image's sectors 0 to 296; the rest is as it was.\n");
     EXPECT_EQ(device.calls.end()[-2], "Write 297");
+}
+
+// A block of a ddrescue mapfile: position, size, status.
+using MapBlock = std::tuple<unsigned long long, unsigned long long, char>;
+
+// The blocks of a mapfile as ddrescue reads one: comment lines begin with
+// "#"; the first other line is the current position and status; each line
+// after it a block, "0x... 0x... c". Fails the test on any other line, on
+// gaps and on overlaps.
+std::vector<MapBlock> ReadMapBlocks(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::vector<MapBlock> blocks;
+    bool statusLine = true;
+    unsigned long long next = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string pos, size, status, extra;
+        if (statusLine) {
+            fields >> pos >> status;
+            EXPECT_EQ(pos.rfind("0x", 0), 0u) << line;
+            EXPECT_NE(std::string("?*/-FG+").find(status), std::string::npos) << line;
+            statusLine = false;
+            continue;
+        }
+        fields >> pos >> size >> status;
+        EXPECT_FALSE(fields >> extra) << line;
+        EXPECT_TRUE(pos.rfind("0x", 0) == 0 && size.rfind("0x", 0) == 0 && status.size() == 1) << line;
+        blocks.emplace_back(std::stoull(pos, nullptr, 16), std::stoull(size, nullptr, 16), status[0]);
+        EXPECT_EQ(std::get<0>(blocks.back()), next) << line;
+        next = std::get<0>(blocks.back()) + std::get<1>(blocks.back());
+    }
+    EXPECT_FALSE(statusLine) << "no current position line";
+    return blocks;
+}
+
+class MapTest : public DiskRescueTest {
+protected:
+    const std::string map = Path("disk.map");
+    Rescue WithMap(int retries = 0) const { return {retries, map.c_str(), false}; }
+};
+
+TEST_F(MapTest, AFirstRunWritesTheImageAndAMapOfWhatItRead)
+{
+    device.unreadable = {100, 101, 700};
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, std::string(kVProgress) + SectorLines("Can't read Real disk sector", 100, 101)
+                           + "Can't read Real disk sector 700\n" + AccountLine("read", {100, 101, 700}));
+    EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 0xC800, '+'},
+                                                         {0xC800, 0x400, '-'},
+                                                         {0xCC00, 0x4AC00, '+'},
+                                                         {0x57800, 0x200, '-'},
+                                                         {0x57A00, 0x5C600, '+'}}));
+    EXPECT_EQ(ReadFileBytes(image).size(), 737280u);
+}
+
+// The later run may be from another drive: it reads only what is missing,
+// and ends 0 with the whole disk in the image.
+TEST_F(MapTest, ALaterRunFillsInTheSectorsTheMapLacks)
+{
+    device.unreadable = {100, 101, 700};
+    CopyWith(WithMap());
+    device = FakeSectorDevice();
+    device.failingReads = {{101, 1}};
+    EXPECT_TRUE(CopyWith(WithMap(2)));
+    EXPECT_EQ(printed, "Reading 3 sectors that " + map + " does not mark as read...\n"
+                           "Can't read Real disk sector 101\nReal disk sector 101 read on try 2.\n");
+    EXPECT_EQ(ReadFileBytes(image), device.disk);
+    EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 737280, '+'}}));
+    const std::vector<std::string> reads = {"Read 0", "Read 1", "Read 100", "Read 101", "Read 1439", "Read 101", "Read 700"};
+    std::vector<std::string> calls;
+    std::copy_if(device.calls.begin(), device.calls.end(), std::back_inserter(calls),
+                 [](const std::string& call) { return call.rfind("Read", 0) == 0; });
+    EXPECT_EQ(calls, reads);
+    // Nothing is missing any more: nothing is read but what tells the disk.
+    device.calls.clear();
+    EXPECT_TRUE(CopyWith(WithMap()));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Read 0", "Read 1", "Close"}));
+}
+
+TEST_F(MapTest, ALaterRunWithAnotherDiskChangesNothing)
+{
+    device.unreadable = {700};
+    CopyWith(WithMap());
+    const Bytes imageBefore = ReadFileBytes(image);
+    const Bytes mapBefore = ReadFileBytes(map);
+    for (const uint32_t differing : {0u, 1u}) {
+        device = FakeSectorDevice();
+        device.disk[differing * 512 + 7] ^= 1;
+        EXPECT_FALSE(CopyWith(WithMap()));
+        EXPECT_EQ(printed, "The disk in the drive is not the disk of " + image + "; nothing was changed.\n");
+        EXPECT_EQ(ReadFileBytes(image), imageBefore);
+        EXPECT_EQ(ReadFileBytes(map), mapBefore);
+        EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Read 700"), 0);
+    }
+}
+
+// What the map and the image say must agree, and an image no map describes
+// is not overwritten by a first run.
+TEST_F(MapTest, RefusesAnImageThatDoesNotMatchItsMap)
+{
+    device.unreadable = {700};
+    CopyWith(WithMap());
+    WriteFileBytes(image, Bytes(368640, 0));
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, image + " is 368640 bytes; its map " + map + " has 737280.\n");
+    EXPECT_EQ(ReadFileBytes(image), Bytes(368640, 0));
+    std::filesystem::remove(map);
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, image + " exists and its map " + map + " does not; name a new image, or the map of this one.\n");
+    EXPECT_EQ(device.calls.back(), "Close");
+    WriteFileBytes(map, {'x', '\n'});
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, map + " is not a map of the sectors of an image.\n");
+}
+
+// With a map, what was read before the disk went away is kept: the map
+// marks the rest as not tried, for the next run.
+TEST_F(MapTest, ADiskThatGoesAwayLeavesTheMapOfWhatWasRead)
+{
+    device.goneAt = 441;
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, std::string(kVProgress) + "The disk went away at sector 441.\n");
+    EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 441 * 512, '+'}, {441 * 512, 999 * 512, '?'}}));
+    device = FakeSectorDevice();
+    EXPECT_TRUE(CopyWith(WithMap()));
+    EXPECT_EQ(ReadFileBytes(image), device.disk);
 }
 
 }  // namespace
