@@ -101,7 +101,7 @@ bool FillInImage(BYTE drive, BYTE* buffer, const char* fileName, const std::vect
     if (!complete)
         return false;
     OutputFile file(fileName);
-    const bool kept = file.Open() && file.Write(image.data(), image.size()) && KeepReadImage(file, fileName, reads, rescue);
+    const bool kept = file.Open() && file.Write(image.data(), image.size()) && KeepReadImage(file, fileName, image, reads, rescue);
     return kept && !reads.wentAway && reads.SectorsThat(kSectorRead).size() == statuses.size();
 }
 

@@ -1,5 +1,6 @@
 #include "read_image_keeping.h"
 
+#include "image_checksums.h"
 #include "output_file.h"
 #include "progress_line.h"
 #include "rescue_map.h"
@@ -7,7 +8,8 @@
 
 #include <string>
 
-bool KeepReadImage(OutputFile& file, const char* fileName, const SectorReads& reads, const Rescue& rescue)
+bool KeepReadImage(OutputFile& file, const char* fileName, const std::vector<BYTE>& image, const SectorReads& reads,
+                   const Rescue& rescue)
 {
     const std::vector<int> unread = reads.SectorsThat(kSectorUnread);
     PrintUnreadSectors(unread, static_cast<int>(reads.statuses.size()));
@@ -23,5 +25,7 @@ bool KeepReadImage(OutputFile& file, const char* fileName, const SectorReads& re
     }
     if (kept && rescue.mapFile != nullptr)
         kept = SaveRescueMap(rescue.mapFile, reads.statuses, !reads.wentAway);
+    if (kept && rescue.hashes)
+        PrintImageChecksums(keptAs.c_str(), image);
     return kept;
 }

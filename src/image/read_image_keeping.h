@@ -6,11 +6,15 @@
 #include "commands.h"
 #include "lone_sector_reads.h"
 
+#include <vector>
+
 class OutputFile;
 
 // The image is in the file, written and not yet committed. Without a map,
 // an image with sectors that could not be read does not take the place of
 // an existing file, which may be the better copy: it is kept beside it under
-// a free name that a line gives. Returns whether the image (and the map)
-// are in place.
-bool KeepReadImage(OutputFile& file, const char* fileName, const SectorReads& reads, const Rescue& rescue);
+// a free name that a line gives. With hashes asked for, the line of the
+// image's checksums ends it. Returns whether the image (and the map) are in
+// place.
+bool KeepReadImage(OutputFile& file, const char* fileName, const std::vector<BYTE>& image, const SectorReads& reads,
+                   const Rescue& rescue);

@@ -213,6 +213,7 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     SectorReads reads(layout.sectors, rescue.retries);
     bool complete = true;
     int written = 0;
+    std::vector<BYTE> image;  // for its checksums
     StartProgressLine(DriveNameForUser(drive), layout.sectors);
     // A file that takes no more sectors (a full disk) ends the copy: the
     // rest of the disk would be read for nothing.
@@ -224,6 +225,7 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
         ShowProgressLine(first);
         const DWORD count = SectorsOfTrack(layout, first);
         const bool present = ReadTrack(drive, first, count, buffer, reads);
+        image.insert(image.end(), buffer, buffer + count * kSectorSize);
         for (DWORD i = 0; i < count && complete; ++i, ++written)
             complete = file.WriteSector(buffer + i * kSectorSize);
         if (!present)
@@ -239,10 +241,10 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     if (!complete || (reads.wentAway && rescue.mapFile == nullptr))
         return false;
     // Sectors after those of the disk that went away are zeros.
-    static const BYTE kZeros[kSectorSize] = {};
+    image.resize(layout.sectors * kSectorSize, 0);
     for (int sector = written; sector < layout.sectors && complete; ++sector)
-        complete = file.WriteSector(kZeros);
-    return complete && KeepReadImage(file, fileName, reads, rescue) && !reads.wentAway && reads.SectorsThat(kSectorUnread).empty();
+        complete = file.WriteSector(image.data() + sector * kSectorSize);
+    return complete && KeepReadImage(file, fileName, image, reads, rescue) && !reads.wentAway && reads.SectorsThat(kSectorUnread).empty();
 }
 
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
