@@ -37,8 +37,8 @@ bool RetrySector(BYTE drive, int sector, BYTE* place, SectorReads& reads)
         ShowRetryOnProgressLine(sector, attempt, attempts);
         BYTE distant[kSectorSize];
         const int sectors = static_cast<int>(reads.statuses.size());
-        const int far = sector < sectors / 2 ? sectors - 1 : 0;
-        g_sectorDevice->ReadSector(g_diskHandle, drive, static_cast<DWORD>(far), distant);
+        const int distantSector = sector < sectors / 2 ? sectors - 1 : 0;
+        g_sectorDevice->ReadSector(g_diskHandle, drive, static_cast<DWORD>(distantSector), distant);
         if (ReadOnce(drive, sector, place, reads)) {
             PrintMessage("Real disk sector %d read on try %d.\n", sector, attempt);
             return true;
