@@ -36,6 +36,15 @@ inline std::string SectorLines(const std::string& message, uint32_t first, uint3
     return lines;
 }
 
+// The sectors from first to last.
+inline std::vector<uint32_t> SectorRange(uint32_t first, uint32_t last)
+{
+    std::vector<uint32_t> sectors;
+    for (uint32_t sector = first; sector <= last; ++sector)
+        sectors.push_back(sector);
+    return sectors;
+}
+
 // Where a sector of a 720 KB disk lies, as the closing account gives it.
 inline std::string PlaceOf(uint32_t sector)
 {

@@ -310,7 +310,8 @@ TEST_F(DriveTest, VFromASmallerDiskStoresZerosPastItsEnd)
     BackImage('A', 640, 1);
     const RunResult result = Run({"V", "A:", "disk.dsk"});
     if (runner.family() == Family::Nt) {
-        EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(640, 1439));
+        EXPECT_EQ(result.err,
+                  Start() + kVProgress + ReadFailures(640, 1439) + AccountLine("read", SectorRange(640, 1439)));
         EXPECT_EQ(result.status, 2);
     } else {
         EXPECT_EQ(result.err, Start() + kVProgress);
