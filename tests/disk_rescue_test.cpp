@@ -14,7 +14,10 @@ namespace {
 
 class DiskRescueTest : public CommandTest {
 protected:
-    bool CopyWith(const Rescue& rescue) { return Run([&] { return CopyDiskToImage("A:", image.c_str(), -1, rescue); }); }
+    bool CopyWith(const Rescue& rescue)
+    {
+        return Run([&] { return CopyDiskToImage("A:", image.c_str(), -1, rescue); });
+    }
 
     // The calls of the device from the first that names the sector on.
     std::vector<std::string> CallsFrom(const std::string& call) const
@@ -165,7 +168,8 @@ TEST_F(MapTest, ALaterRunFillsInTheSectorsTheMapLacks)
                            "Can't read Real disk sector 101\nReal disk sector 101 read on try 2.\n");
     EXPECT_EQ(ReadFileBytes(image), device.disk);
     EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 737280, '+'}}));
-    const std::vector<std::string> reads = {"Read 0", "Read 1", "Read 100", "Read 101", "Read 1439", "Read 101", "Read 700"};
+    const std::vector<std::string> reads = {"Read 0",    "Read 1",   "Read 100", "Read 101",
+                                            "Read 1439", "Read 101", "Read 700"};
     std::vector<std::string> calls;
     std::copy_if(device.calls.begin(), device.calls.end(), std::back_inserter(calls),
                  [](const std::string& call) { return call.rfind("Read", 0) == 0; });

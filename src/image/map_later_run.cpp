@@ -101,13 +101,15 @@ bool FillInImage(BYTE drive, BYTE* buffer, const char* fileName, const std::vect
     if (!complete)
         return false;
     OutputFile file(fileName);
-    const bool kept = file.Open() && file.Write(image.data(), image.size()) && KeepReadImage(file, fileName, image, reads, rescue);
+    const bool kept = file.Open() && file.Write(image.data(), image.size())
+        && KeepReadImage(file, fileName, image, reads, rescue);
     return kept && !reads.wentAway && reads.SectorsThat(kSectorRead).size() == statuses.size();
 }
 
 bool RefuseImageWithoutMap(const char* fileName, const char* mapFile)
 {
-    if (GetFileAttributesA(fileName) == INVALID_FILE_ATTRIBUTES || KindOfOutput(fileName) == OutputKind::Stream)
+    if (mapFile == nullptr || GetFileAttributesA(fileName) == INVALID_FILE_ATTRIBUTES
+        || KindOfOutput(fileName) == OutputKind::Stream)
         return false;
     std::fprintf(stderr, "%s exists and its map %s does not; name a new image, or the map of this one.\n", fileName,
                  mapFile);

@@ -18,5 +18,6 @@ bool FillInImage(BYTE drive, BYTE* buffer, const char* fileName, const std::vect
 
 // The first run with a map writes a new image: an existing file of the
 // image's name, which no map describes, could be the better copy and is
-// refused, with a line. Returns whether it is refused.
+// refused, with a line. Returns whether it is refused; nothing is without a
+// map.
 bool RefuseImageWithoutMap(const char* fileName, const char* mapFile);

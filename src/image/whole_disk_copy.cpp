@@ -195,7 +195,7 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
 {
     std::vector<char> mapped;
     const MapLoad map = rescue.mapFile != nullptr ? LoadRescueMap(rescue.mapFile, mapped) : MapLoad::Missing;
-    if (map == MapLoad::Refused || (rescue.mapFile != nullptr && map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile)))
+    if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile)))
         return false;
     BYTE drive;
     BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
@@ -244,7 +244,8 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     image.resize(layout.sectors * kSectorSize, 0);
     for (int sector = written; sector < layout.sectors && complete; ++sector)
         complete = file.WriteSector(image.data() + sector * kSectorSize);
-    return complete && KeepReadImage(file, fileName, image, reads, rescue) && !reads.wentAway && reads.SectorsThat(kSectorUnread).empty();
+    return complete && KeepReadImage(file, fileName, image, reads, rescue) && !reads.wentAway
+        && reads.SectorsThat(kSectorUnread).empty();
 }
 
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
@@ -294,7 +295,8 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         PrintUnwrittenSectors(writes.unwritten, layout.sectors);
     }
     EraseProgressLine();
-    const bool verified = !verify || writes.Stopped() || interrupted || VerifyDiskAgainstFile(drive, layout, file, buffer);
+    const bool verified
+        = !verify || writes.Stopped() || interrupted || VerifyDiskAgainstFile(drive, layout, file, buffer);
     const bool flushed = CloseWrittenDisk();
     std::fclose(file);
     std::free(buffer);

@@ -66,7 +66,8 @@ TEST_F(RescueTest, HashesOfEachMediaType)
         const std::string image = Path("drive.img");
         WriteFileBytes(image, DiskOfMediaType(layout.mediaType, 1));
         runner.BackDrive('A', image);
-        const std::string told = layout.mediaType == 0 ? "" : std::string("The disk is ") + names[layout.mediaType] + " sectors.\n";
+        const std::string told
+            = layout.mediaType == 0 ? "" : std::string("The disk is ") + names[layout.mediaType] + " sectors.\n";
         const RunResult result = Run({"V", "A:", "v.dsk", "/H"});
         EXPECT_EQ(result.err, Start() + told + kVProgress + ChecksumLine("v.dsk", Path("v.dsk"))) << layout;
         EXPECT_EQ(result.status, 0);
