@@ -175,7 +175,8 @@ TEST_F(LinuxDriveTest, RPastTheEndOfASmallerDiskFails)
     const std::string image = BackImage('A', 640, 1);
     WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
     const RunResult result = Run({"R", "game.dsk", "A:"});
-    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439) + AccountLine("written", SectorRange(640, 1439)));
+    EXPECT_EQ(result.err,
+              Start() + kRProgress + WriteFailures(640, 1439) + AccountLine("written", SectorRange(640, 1439)));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(640, 2));
 }
@@ -187,8 +188,8 @@ TEST_F(LinuxDriveTest, RWithVerifyOntoASmallerDisk)
     BackImage('A', 640, 1);
     WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
     const RunResult result = Run({"R", "game.dsk", "A:", "/V"});
-    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439) + AccountLine("written", SectorRange(640, 1439)) + kVerifyProgress +
-                              SectorLines("Can't verify Real disk sector", 640, 1439));
+    EXPECT_EQ(result.err, Start() + kRProgress + WriteFailures(640, 1439) + AccountLine("written", SectorRange(640, 1439))
+                              + kVerifyProgress + SectorLines("Can't verify Real disk sector", 640, 1439));
     EXPECT_EQ(result.status, 2);
 }
 
