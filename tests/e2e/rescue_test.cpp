@@ -75,6 +75,20 @@ TEST_F(RescueTest, HashesOfEachMediaType)
     }
 }
 
+// A Windows without CryptoAPI's provider (the first Windows 95; here Wine
+// with its RSA provider turned off) has no SHA-1: the line says so.
+TEST_F(RescueTest, WithoutSha1TheLineSaysSo)
+{
+    if (!runner.underWine())
+        GTEST_SKIP() << "only a Windows system may lack SHA-1";
+    BackImage('A', 1440, 1);
+    const RunResult result = Run({"V", "A:", "v.dsk", "/H"}, {{"WINEDLLOVERRIDES", "rsaenh=d"}});
+    EXPECT_EQ(result.err, Start() + kVProgress + "v.dsk: 737280 bytes, CRC32 "
+                              + Upper(OutputOf("crc32 '" + Path("v.dsk") + "'").substr(0, 8))
+                              + "; this system has no SHA-1.\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 // A map as ddrescue writes one, for an image whose sectors 100, 101 and 700
 // could not be read: a later run, from another drive or another system,
 // reads those three alone and completes the image.
