@@ -15,6 +15,20 @@ BOOL Fail(DWORD error)
 
 }  // namespace
 
+bool FakeSectorDevice::Gone(DWORD first, DWORD count)
+{
+    gone_ = gone_ || first + count > goneAt;
+    return gone_;
+}
+
+bool FakeSectorDevice::ReadFails(DWORD sector)
+{
+    if (unreadable.count(sector) != 0)
+        return true;
+    const auto failing = failingReads.find(sector);
+    return failing != failingReads.end() && failing->second-- > 0;
+}
+
 HANDLE FakeSectorDevice::Open(int drive, DWORD access)
 {
     openedDrive = drive;
@@ -45,6 +59,8 @@ BOOL FakeSectorDevice::WriteSector(HANDLE used, int drive, DWORD sector, const B
 {
     calls.push_back("Write " + std::to_string(sector));
     transferDrives.insert(drive);
+    if (Gone(sector, 1))
+        return Fail(goneError);
     if (writeProtected)
         return Fail(writeRefusal);
     if (used != handle() || unwritable.count(sector) != 0 || (sector + 1) * 512 > disk.size())
@@ -64,6 +80,8 @@ BOOL FakeSectorDevice::WriteSectors(HANDLE used, int drive, DWORD first, DWORD c
     transferDrives.insert(drive);
     if (failTrackCalls && count > 1)
         return Fail(ERROR_SECTOR_NOT_FOUND);
+    if (Gone(first, count))
+        return Fail(goneError);
     if (writeProtected)
         return Fail(writeRefusal);
     for (DWORD i = 0; i < count; ++i) {
@@ -86,11 +104,13 @@ BOOL FakeSectorDevice::ReadSectors(HANDLE used, int drive, DWORD first, DWORD co
         std::memset(buffer, 0xEE, count * 512);
         return Fail(ERROR_CRC);
     }
+    if (Gone(first, count))
+        return Fail(goneError);
     for (DWORD i = 0; i < count; ++i) {
         const DWORD sector = first + i;
         if (silentPastEnd && (sector + 1) * 512 > disk.size())
             continue;
-        if (used != handle() || unreadable.count(sector) != 0 || (sector + 1) * 512 > disk.size()) {
+        if (used != handle() || ReadFails(sector) || (sector + 1) * 512 > disk.size()) {
             std::memset(buffer, 0xEE, count * 512);
             return Fail(ERROR_CRC);
         }
@@ -133,9 +153,11 @@ BOOL FakeSectorDevice::ReadSector(HANDLE used, int drive, DWORD sector, BYTE* bu
 {
     calls.push_back("Read " + std::to_string(sector));
     transferDrives.insert(drive);
+    if (Gone(sector, 1))
+        return Fail(goneError);
     if (silentPastEnd && (sector + 1) * 512 > disk.size())
         return TRUE;
-    if (used != handle() || unreadable.count(sector) != 0 || (sector + 1) * 512 > disk.size()) {
+    if (used != handle() || ReadFails(sector) || (sector + 1) * 512 > disk.size()) {
         std::memset(buffer, 0xEE, 512);
         return Fail(ERROR_CRC);
     }

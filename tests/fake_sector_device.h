@@ -6,7 +6,9 @@
 #include "../src/sector/sector_device.h"
 #include "test_files.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +42,13 @@ public:
     std::set<DWORD> unformattable;
     DWORD formatError = ERROR_CRC;
     std::set<DWORD> unreadable;
+    // Sectors whose first reads fail, that many of them (a track call that
+    // holds one counts), as a worn disk's do that a retry reads.
+    std::map<DWORD, int> failingReads;
+    // The disk goes away as a transfer reaches this sector: from then on
+    // every transfer fails with goneError.
+    DWORD goneAt = UINT32_MAX;
+    DWORD goneError = ERROR_NOT_READY;
     std::set<DWORD> unwritable;
     // Writes of these sectors report success, and the disk keeps nothing of
     // them, or keeps them with one bit changed.
@@ -56,6 +65,13 @@ public:
     std::vector<std::string> calls;
 
     HANDLE handle() const { return reinterpret_cast<HANDLE>(0x5EC7); }
+
+private:
+    // Whether a transfer of these sectors finds the disk gone.
+    bool Gone(DWORD first, DWORD count);
+    // Whether this read of the sector fails, counting it.
+    bool ReadFails(DWORD sector);
+    bool gone_ = false;
 };
 
 // The reason that the test device leaves when it does not open, and what a

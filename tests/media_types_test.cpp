@@ -43,7 +43,7 @@ TEST(DiskNumbering, EachTypeOnEachNumbering)
 TEST(DiskNumbering, OfTheFourSizes)
 {
     const std::pair<int64_t, DiskNumbering> cases[] = {
-        {1440, {2, 9}}, {1280, {2, 8}}, {720, {1, 9}}, {640, {1, 8}}, {2880, {}}, {1441, {}}, {0, {}}};
+        {1440, {2, 9}}, {1280, {2, 8}}, {720, {1, 9}}, {640, {1, 8}}, {2880, {2, 18}}, {5760, {}}, {1441, {}}, {0, {}}};
     for (const auto& [sectors, numbering] : cases) {
         EXPECT_EQ(NumberingOfSectors(sectors).heads, numbering.heads) << sectors;
         EXPECT_EQ(NumberingOfSectors(sectors).sectorsPerTrack, numbering.sectorsPerTrack) << sectors;
@@ -119,9 +119,11 @@ TEST_F(VMediaType, FromTheBootSectorTheFatAndTheSizeOrAsGiven)
         device.disk[512] = static_cast<unsigned char>(c.fatByte >= 0 ? c.fatByte : c.bootSector[0x15]);
         if (c.unreadable)
             device.unreadable.insert(0);
+        // An image with a sector that could not be read takes the place of no file.
+        std::filesystem::remove(Path("disk.dsk"));
         Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), c.given); });
         const std::string told = c.unreadable ? "" : c.told;
-        const std::string failed = c.unreadable ? c.told : "";
+        const std::string failed = c.unreadable ? c.told + AccountLine("read", {0}) : "";
         EXPECT_EQ(printed, told + kVProgress + failed) << c.what;
         const Bytes image = ReadFileBytes(Path("disk.dsk"));
         EXPECT_EQ(image.size(), c.sectors * 512u) << c.what;

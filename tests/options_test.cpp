@@ -119,3 +119,70 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"/Bx/V /v", 0, "x/V", true}));
 
 }  // namespace
+
+namespace {
+
+// V's rescue options, through both parsers: a value that cannot be taken
+// refuses the run rather than being passed over.
+struct RescueOptionCase {
+    std::string commandLine;  // words joined with "|"
+    std::string environment;
+    int retries;
+    std::string mapFile;
+    bool hashes;
+    bool refused;
+};
+
+std::ostream& operator<<(std::ostream& out, const RescueOptionCase& c) { return out << '"' << c.commandLine << '"'; }
+
+class RescueOptions : public ::testing::TestWithParam<RescueOptionCase> {
+protected:
+    void ExpectSettings(bool parsed)
+    {
+        const RescueOptionCase& c = GetParam();
+        EXPECT_TRUE(parsed);
+        EXPECT_EQ(g_retries, c.retries);
+        EXPECT_EQ(g_mapFile, c.mapFile);
+        EXPECT_EQ(g_printHashes, c.hashes);
+        EXPECT_EQ(g_refusedOption != nullptr, c.refused);
+    }
+};
+
+TEST_P(RescueOptions, FromTheCommandLine)
+{
+    SetDefaultSettings();
+    const std::vector<std::string> words = Words(GetParam().commandLine);
+    std::vector<const char*> argv;
+    for (const auto& word : words)
+        argv.push_back(word.c_str());
+    ExpectSettings(ParseCommandLineOptions(static_cast<int>(argv.size()), argv.data(), 3));
+}
+
+TEST_P(RescueOptions, FromVLDK)
+{
+    SetDefaultSettings();
+    ExpectSettings(ParseEnvironmentOptions(GetParam().environment.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RescueOptions,
+    ::testing::Values(RescueOptionCase{"/R3", "/R3", 3, "", false, false},
+                      RescueOptionCase{"/r|99", "/r 99", 99, "", false, false},
+                      RescueOptionCase{"/R1|/R05", "/R1 /R05", 5, "", false, false},
+                      RescueOptionCase{"/R0", "/R0", 0, "", false, true},
+                      RescueOptionCase{"/R100", "/R100", 0, "", false, true},
+                      RescueOptionCase{"/R00000000000000000000007", "/R00000000000000000000007", 7, "", false, false},
+                      RescueOptionCase{"/R99999999999", "/R99999999999", 0, "", false, true},
+                      RescueOptionCase{"/Rx", "/Rx", 0, "", false, true},
+                      RescueOptionCase{"/R3x", "/R3x", 0, "", false, true},
+                      RescueOptionCase{"/R-3", "/R-3", 0, "", false, true},
+                      RescueOptionCase{"/R", "/R", 0, "", false, false},
+                      RescueOptionCase{"/R3|/Rx|/R4", "/R3 /Rx /R4", 4, "", false, true},
+                      RescueOptionCase{"/Lgame.map", "/Lgame.map", 0, "game.map", false, false},
+                      RescueOptionCase{"/l|game.map", "/l   game.map", 0, "game.map", false, false},
+                      RescueOptionCase{"/L" + kLongName, "/L" + kLongName, 0, "", false, true},
+                      RescueOptionCase{"/H", "/H", 0, "", true, false},
+                      RescueOptionCase{"/hashes|/R2", "/hashes /R2", 2, "", true, false},
+                      RescueOptionCase{"/L|/H", "/L /H", 0, "/H", false, false}));
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr char kVProgress[] = "Copying Virturl disk file from real disk...\n";
 constexpr char kRProgress[] = "Copying Real disk from virtual disk file...\n";
@@ -33,4 +34,45 @@ inline std::string SectorLines(const std::string& message, uint32_t first, uint3
     for (uint32_t sector = first; sector <= last; ++sector)
         lines += message + " " + std::to_string(sector) + "\n";
     return lines;
+}
+
+// The sectors from first to last.
+inline std::vector<uint32_t> SectorRange(uint32_t first, uint32_t last)
+{
+    std::vector<uint32_t> sectors;
+    for (uint32_t sector = first; sector <= last; ++sector)
+        sectors.push_back(sector);
+    return sectors;
+}
+
+// Where a sector of a 720 KB disk lies, as the closing account gives it.
+inline std::string PlaceOf(uint32_t sector)
+{
+    return "track " + std::to_string(sector / 18) + " side " + std::to_string(sector / 9 % 2) + " sector "
+        + std::to_string(sector % 9 + 1);
+}
+
+// The closing account of the sectors of a 720 KB disk that V could not read
+// (verb "read") or R could not write ("written"), ascending: each sector
+// with its place, each run of sectors one after another by its ends.
+inline std::string AccountLine(const std::string& verb, const std::vector<uint32_t>& sectors)
+{
+    if (sectors.empty())
+        return "";
+    std::string places;
+    for (size_t first = 0, last; first < sectors.size(); first = last + 1) {
+        for (last = first; last + 1 < sectors.size() && sectors[last + 1] == sectors[last] + 1;)
+            ++last;
+        places += (places.empty() ? "" : ", ") + std::to_string(sectors[first]);
+        if (last == first)
+            places += " (" + PlaceOf(sectors[first]) + ")";
+        else
+            places += " to " + std::to_string(sectors[last]) + " (" + PlaceOf(sectors[first]) + " to "
+                + PlaceOf(sectors[last]) + ")";
+    }
+    const std::string count = std::to_string(sectors.size()) + (sectors.size() == 1 ? " sector" : " sectors");
+    if (verb == "read")
+        return count + " could not be read; " + (sectors.size() == 1 ? "it is" : "they are")
+            + " zeros in the image: " + places + ".\n";
+    return count + " could not be " + verb + ": " + places + ".\n";
 }

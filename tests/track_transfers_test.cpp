@@ -57,16 +57,17 @@ TEST_P(TrackTransfers, VAsOneSectorACall)
     const bool result = Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); });
     std::string lines = kVProgress;
     Bytes image;
-    bool allRead = true;
+    std::vector<uint32_t> unread;
     for (DWORD sector = 0; sector < 1440; ++sector) {
         const Bytes stored = Fails(sector) ? Bytes(512, 0) : SectorOf(device.disk, sector);
         image.insert(image.end(), stored.begin(), stored.end());
         if (Fails(sector)) {
             lines += "Can't read Real disk sector " + std::to_string(sector) + "\n";
-            allRead = false;
+            unread.push_back(sector);
         }
     }
-    EXPECT_EQ(printed, lines);
+    const bool allRead = unread.empty();
+    EXPECT_EQ(printed, lines + AccountLine("read", unread));
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), image);
     EXPECT_EQ(result, allRead);
     if (std::string(GetParam().name) == "clean") {
@@ -83,12 +84,16 @@ TEST_P(TrackTransfers, RAsOneSectorACall)
     const bool result = Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); });
     std::string lines = kRProgress;
     Bytes disk = before;
+    std::vector<uint32_t> unwritten;
     for (DWORD sector = 0; sector < 1440; ++sector) {
-        if (Fails(sector))
+        if (Fails(sector)) {
             lines += "Can't write Real disk sector " + std::to_string(sector) + "\n";
-        else if (sector < GetParam().diskSectors)
+            unwritten.push_back(sector);
+        } else if (sector < GetParam().diskSectors) {
             std::copy_n(source.begin() + sector * 512, 512, disk.begin() + sector * 512);
+        }
     }
+    lines += AccountLine("written", unwritten);
     EXPECT_EQ(printed, lines);
     EXPECT_EQ(device.disk, disk);
     EXPECT_EQ(result, lines == kRProgress);
@@ -104,13 +109,16 @@ TEST_P(TrackTransfers, RWithVerifyAsOneSectorACall)
     const bool result = Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); });
     std::string written;
     std::string verified;
+    std::vector<uint32_t> unwritten;
     for (DWORD sector = 0; sector < 1440; ++sector) {
-        if (sector >= GetParam().diskSectors)
+        if (sector >= GetParam().diskSectors) {
             written += "Can't write Real disk sector " + std::to_string(sector) + "\n";
+            unwritten.push_back(sector);
+        }
         if (Fails(sector))
             verified += "Can't verify Real disk sector " + std::to_string(sector) + "\n";
     }
-    EXPECT_EQ(printed, kRProgress + written + kVerifyProgress + verified);
+    EXPECT_EQ(printed, kRProgress + written + AccountLine("written", unwritten) + kVerifyProgress + verified);
     EXPECT_EQ(result, written.empty() && verified.empty());
 }
 

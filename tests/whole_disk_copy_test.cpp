@@ -29,7 +29,9 @@ TEST_F(WholeDiskCopyTest, VStoresZerosForEachUnreadableSectorAndGoesOn)
     EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
     EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 0\n"
                            "Can't read Real disk sector 700\n"
-                           "Can't read Real disk sector 1439\n");
+                           "Can't read Real disk sector 1439\n"
+                           "3 sectors could not be read; they are zeros in the image: 0 (track 0 side 0 sector 1), "
+                           "700 (track 38 side 1 sector 8), 1439 (track 79 side 1 sector 9).\n");
     const Bytes image = ReadFileBytes(Path("disk.dsk"));
     ASSERT_EQ(image.size(), 737280u);
     for (uint32_t sector = 0; sector < 1440; ++sector) {
@@ -62,8 +64,8 @@ TEST_F(WholeDiskCopyTest, VFromASmallerDiskCopiesTheTypeOfItsSize)
     EXPECT_EQ(printed, std::string("The disk is 1DD, 8 sectors per track: 640 sectors.\n") + kVProgress);
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), device.disk);
     device.sizeKnown = false;
-    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), -1); }));
-    const Bytes image = ReadFileBytes(Path("disk.dsk"));
+    EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", Path("whole.dsk").c_str(), -1); }));
+    const Bytes image = ReadFileBytes(Path("whole.dsk"));
     ASSERT_EQ(image.size(), 737280u);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 640 * 512), device.disk);
     EXPECT_EQ(Bytes(image.begin() + 640 * 512, image.end()), Bytes(800 * 512, 0));
@@ -150,7 +152,9 @@ TEST_F(WholeDiskCopyTest, RReportsEachUnwritableSectorAndGoesOn)
     device.unwritable = {5, 1439};
     WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", false); }));
-    EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 5\nCan't write Real disk sector 1439\n");
+    EXPECT_EQ(printed, std::string(kRProgress) + "Can't write Real disk sector 5\nCan't write Real disk sector 1439\n"
+                           "2 sectors could not be written: 5 (track 0 side 0 sector 6), "
+                           "1439 (track 79 side 1 sector 9).\n");
     EXPECT_EQ(SectorOf(device.disk, 6), SectorPattern(6, 3));
 }
 

@@ -15,7 +15,8 @@ namespace {
 // names one; a "/M" in VLDK, set for new images, does not change V.
 bool CopyDiskToImageWithSetting(const char* drive, const char* file)
 {
-    return CopyDiskToImage(drive, file, g_commandLineMediaType);
+    return CopyDiskToImage(drive, file, g_commandLineMediaType,
+                           {g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes});
 }
 
 bool MakeImageFromDiskWithSetting(const char* drive, const char* newFile)

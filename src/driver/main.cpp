@@ -36,6 +36,11 @@ int main(int argc, char* argv[])
         delete g_sectorDevice;
         return kExitFailure;
     }
+    if (g_refusedOption != nullptr) {
+        std::fprintf(stderr, "%s\n", g_refusedOption);
+        delete g_sectorDevice;
+        return kExitFailure;
+    }
     ChooseBaseBootSectorFile(argv[1]);
     FindBaseBootSectorFile();
     std::fprintf(stderr, "Default Base boot sector file is %s\n", g_baseBootSectorFile);

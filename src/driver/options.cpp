@@ -24,14 +24,82 @@ int SetMediaTypeFromCode(const char* value)
     return -1;
 }
 
-bool SetBaseBootSectorFile(const char* value, size_t length)
+// A name that does not fit is not cut short, which could name another file:
+// it leaves the name as it was.
+bool SetName(char* name, const char* value, size_t length)
 {
     g_baseBootSectorNamed = true;
     if (length >= kBaseBootSectorFileCapacity)
         return false;
-    std::memcpy(g_baseBootSectorFile, value, length);
-    g_baseBootSectorFile[length] = '\0';
+    std::memcpy(name, value, length);
+    name[length] = '\0';
     return true;
+}
+
+// The value options; each returns false when a "/B" value does not fit.
+bool SetMediaType(const char* value, size_t, bool commandLine)
+{
+    const int type = SetMediaTypeFromCode(value);
+    if (type >= 0 && commandLine)
+        g_commandLineMediaType = type;
+    return true;
+}
+
+bool SetBaseBootSectorFile(const char* value, size_t length, bool)
+{
+    return SetName(g_baseBootSectorFile, value, length);
+}
+
+// A number from 1 to 99 in decimal digits, nothing else.
+bool SetRetries(const char* value, size_t length, bool)
+{
+    int retries = length == 0 ? -1 : 0;
+    for (size_t i = 0; i < length && retries >= 0; ++i) {
+        const bool digit = value[i] >= '0' && value[i] <= '9';
+        retries = digit && retries <= kMostRetries ? retries * 10 + (value[i] - '0') : -1;
+    }
+    if (retries >= 1 && retries <= kMostRetries)
+        g_retries = retries;
+    else
+        g_refusedOption = "/R takes a number of retries from 1 to 99.";
+    return true;
+}
+
+bool SetMapFile(const char* value, size_t length, bool)
+{
+    if (length == 0 || !SetName(g_mapFile, value, length))
+        g_refusedOption = "/L takes the name of a map file, as long as a path may be.";
+    return true;
+}
+
+struct ValueOption {
+    char letter;
+    bool (*set)(const char* value, size_t length, bool commandLine);
+};
+
+const ValueOption kValueOptions[] = {
+    {'M', SetMediaType},
+    {'B', SetBaseBootSectorFile},
+    {'R', SetRetries},
+    {'L', SetMapFile},
+};
+
+const ValueOption* ValueOptionOf(const char* unit)
+{
+    for (const ValueOption& option : kValueOptions) {
+        if (IsOption(unit, option.letter))
+            return &option;
+    }
+    return nullptr;
+}
+
+// The options without a value: the rest of their word is passed over.
+void SetSwitches(const char* unit)
+{
+    if (IsOption(unit, 'V'))
+        g_verifyWrites = true;
+    if (IsOption(unit, 'H'))
+        g_printHashes = true;
 }
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
@@ -58,11 +126,9 @@ bool ParseCommandLineOptions(int argc, const char* const argv[], int first)
     bool namesFit = true;
     for (int position = first; position < argc; ++position) {
         const char* word = argv[position];
-        // "/V" takes no value: the rest of its word is passed over.
-        if (IsOption(word, 'V'))
-            g_verifyWrites = true;
-        const bool media = IsOption(word, 'M');
-        if (!media && !IsOption(word, 'B'))
+        SetSwitches(word);
+        const ValueOption* option = ValueOptionOf(word);
+        if (option == nullptr)
             continue;
         // An option word of just its two characters takes the next word,
         // whatever it holds, as its value.
@@ -72,13 +138,7 @@ bool ParseCommandLineOptions(int argc, const char* const argv[], int first)
                 break;
             value = argv[position];
         }
-        if (media) {
-            const int type = SetMediaTypeFromCode(value);
-            if (type >= 0)
-                g_commandLineMediaType = type;
-        } else {
-            namesFit = SetBaseBootSectorFile(value, std::strlen(value)) && namesFit;
-        }
+        namesFit = option->set(value, std::strlen(value), true) && namesFit;
     }
     return namesFit;
 }
@@ -88,10 +148,8 @@ bool ParseEnvironmentOptions(const char* text)
     bool namesFit = true;
     const char* token = SkipSeparators(text);
     while (*token != '\0') {
-        if (IsOption(token, 'V'))
-            g_verifyWrites = true;
-        const bool media = IsOption(token, 'M');
-        if (media || IsOption(token, 'B')) {
+        SetSwitches(token);
+        if (const ValueOption* option = ValueOptionOf(token)) {
             // A token of just the option's two characters takes the next
             // token as its value, which is then the token to move past.
             const char* value = token + 2;
@@ -101,10 +159,7 @@ bool ParseEnvironmentOptions(const char* text)
                     break;
                 token = value;
             }
-            if (media)
-                SetMediaTypeFromCode(value);
-            else
-                namesFit = SetBaseBootSectorFile(value, TokenLength(value)) && namesFit;
+            namesFit = option->set(value, TokenLength(value), false) && namesFit;
         }
         token = SkipSeparators(token + TokenLength(token));
     }

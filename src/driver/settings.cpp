@@ -7,6 +7,10 @@ int g_commandLineMediaType = -1;
 char g_baseBootSectorFile[kBaseBootSectorFileCapacity] = "";
 bool g_baseBootSectorNamed = false;
 bool g_verifyWrites = false;
+int g_retries = 0;
+char g_mapFile[kBaseBootSectorFileCapacity] = "";
+bool g_printHashes = false;
+const char* g_refusedOption = nullptr;
 
 void SetDefaultSettings()
 {
@@ -15,4 +19,8 @@ void SetDefaultSettings()
     std::strcpy(g_baseBootSectorFile, "default.bsc");
     g_baseBootSectorNamed = false;
     g_verifyWrites = false;
+    g_retries = 0;
+    g_mapFile[0] = '\0';
+    g_printHashes = false;
+    g_refusedOption = nullptr;
 }

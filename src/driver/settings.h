@@ -1,4 +1,4 @@
-// The three settings that options change.
+// The settings that options change.
 #pragma once
 
 #include "../platform/windows_api.h"
@@ -18,5 +18,15 @@ extern char g_baseBootSectorFile[kBaseBootSectorFileCapacity];
 extern bool g_baseBootSectorNamed;
 // Whether R and B read back what they wrote.
 extern bool g_verifyWrites;
+// How V rescues a worn disk: how many more times it reads a sector that
+// failed (0: none), the map of the sectors read ("" for none), and whether
+// it ends with the image's checksums.
+constexpr int kMostRetries = 99;
+extern int g_retries;
+extern char g_mapFile[kBaseBootSectorFileCapacity];
+extern bool g_printHashes;
+// The line that refuses an option's value, null when every value was taken:
+// a rescue option typed wrong must not be passed over in silence.
+extern const char* g_refusedOption;
 
 void SetDefaultSettings();

@@ -6,9 +6,18 @@
 
 class OutputFile;
 
+// How V rescues a worn disk: how many more times it reads a sector that
+// failed, the map of what it read (null: none), and whether it ends with
+// the image's size and checksums.
+struct Rescue {
+    int retries = 0;
+    const char* mapFile = nullptr;
+    bool hashes = false;
+};
+
 // V copies the sectors of the media type (-1: the type that the disk's boot
 // sector describes, or a whole 720 KB disk).
-bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType);
+bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue = {});
 // With verify, R and B then read back from the disk what they wrote.
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify);
 bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify);

@@ -1,4 +1,4 @@
-// Lines that tell what became of a disk that R or B wrote.
+// Lines that tell what became of a disk that R or B wrote, or that V read.
 #pragma once
 
 #include "../platform/windows_api.h"
@@ -11,3 +11,11 @@ bool ReportWriteRefusal(DWORD error);
 // After R stopped early: which of the image's sectors the disk now holds,
 // written sectors 0 to written - 1 of total.
 void ReportDiskHolds(int written, int total);
+
+// Whether the error says that the disk or its drive is gone: no medium, no
+// device, a device no longer connected (a USB drive unplugged), or DOS's
+// "drive not ready".
+bool DiskGone(DWORD error);
+
+// "The disk went away at sector 441."
+void ReportDiskWentAway(int sector);

@@ -36,7 +36,7 @@ bool RefuseDiskOutput(const char* name)
     return true;
 }
 
-OutputFile::OutputFile(const char* name) : shown_(name), name_(name) {}
+OutputFile::OutputFile(const char* name, const char* what) : what_(what), shown_(name), name_(name) {}
 
 OutputFile::~OutputFile()
 {
@@ -73,7 +73,7 @@ bool OutputFile::Open()
     if (!written.empty())
         stream_ = OpenImageFile(written.c_str(), "wb");
     if (stream_ == nullptr) {
-        std::fprintf(stderr, "Can't open output Virtual disk file\n");
+        std::fprintf(stderr, "Can't open output %s\n", what_.c_str());
         PrintFileFailure(shown_.c_str());
         return false;
     }
@@ -84,14 +84,16 @@ void OutputFile::ReportWriteFailure()
 {
     if (failed_)
         return;
-    PrintMessage("Can't write Virtual disk file.\n");
+    PrintMessage("Can't write %s.\n", what_.c_str());
     PrintFileFailure(shown_.c_str());
     failed_ = true;
 }
 
-bool OutputFile::WriteSector(const BYTE* sector)
+bool OutputFile::WriteSector(const BYTE* sector) { return Write(sector, kSectorSize); }
+
+bool OutputFile::Write(const void* bytes, size_t size)
 {
-    if (!failed_ && std::fwrite(sector, kSectorSize, 1, stream_) != 1)
+    if (!failed_ && size > 0 && std::fwrite(bytes, size, 1, stream_) != 1)
         ReportWriteFailure();
     return !failed_;
 }
@@ -104,21 +106,56 @@ void OutputFile::Close()
 }
 
 // Bytes still held by the stream reach the file only as it is closed.
-bool OutputFile::Commit()
+bool OutputFile::CloseWritten()
 {
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     if (!closed)
         ReportWriteFailure();
-    if (failed_)
+    return !failed_;
+}
+
+bool OutputFile::Commit()
+{
+    if (!CloseWritten())
         return false;
     if (temporary_.empty())
         return true;
     if (!ReplaceFile(temporary_, name_)) {
-        std::fprintf(stderr, "Can't put the new Virtual disk file in place of %s.\n", shown_.c_str());
+        std::fprintf(stderr, "Can't put the new %s in place of %s.\n", what_.c_str(), shown_.c_str());
         PrintFileFailure(shown_.c_str());
         return false;
     }
     temporary_.clear();
     return true;
+}
+
+bool OutputFile::ReplacesAFile() const
+{
+    return !temporary_.empty() && GetFileAttributesA(name_.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A rename that replaces nothing takes a free name, or fails where another
+// file took it first: then the next number is tried.
+bool OutputFile::CommitBeside(std::string& keptAs)
+{
+    if (!CloseWritten())
+        return false;
+    const size_t dot = shown_.find_last_of('.');
+    const size_t folderEnd = shown_.find_last_of(kFolderSeparators);
+    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
+    const std::string stem = hasExtension ? shown_.substr(0, dot) : shown_;
+    const std::string extension = hasExtension ? shown_.substr(dot) : "";
+    for (int number = 2; number < 1000; ++number) {
+        keptAs = stem + "-" + std::to_string(number) + extension;
+        if (MoveFileA(temporary_.c_str(), keptAs.c_str())) {
+            temporary_.clear();
+            return true;
+        }
+        if (GetFileAttributesA(keptAs.c_str()) == INVALID_FILE_ATTRIBUTES)
+            break;
+    }
+    std::fprintf(stderr, "Can't keep the new %s beside %s.\n", what_.c_str(), shown_.c_str());
+    PrintFileFailure(keptAs.c_str());
+    return false;
 }

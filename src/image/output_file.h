@@ -16,7 +16,8 @@ bool RefuseDiskOutput(const char* name);
 
 class OutputFile {
 public:
-    explicit OutputFile(const char* name);
+    // What the file is, as its failure lines name it.
+    explicit OutputFile(const char* name, const char* what = "Virtual disk file");
     // A file that did not take its place is removed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -29,11 +30,20 @@ public:
     // Appends one sector. The first write that fails prints "Can't write
     // Virtual disk file." and why; it and every later one return false.
     bool WriteSector(const BYTE* sector);
+    bool Write(const void* bytes, size_t size);
 
     // Closes the stream and, when every write and the close succeeded, puts
     // the file in place. A failed close is a failed write; a failed
     // replacement has a line of its own. Returns whether the file is in place.
     bool Commit();
+
+    // Whether Commit would put the file in place of one that exists.
+    bool ReplacesAFile() const;
+
+    // Commits the file beside the one of its name, which stays as it was,
+    // under the first free name of the form "game-2.dsk", which keptAs
+    // receives. Returns whether the file is in place.
+    bool CommitBeside(std::string& keptAs);
 
 private:
     // The name to open the stream with: the output's own for a stream, or
@@ -43,7 +53,9 @@ private:
     std::string NameToWrite();
     void ReportWriteFailure();
     void Close();
+    bool CloseWritten();
 
+    std::string what_;
     std::string shown_;      // the name as the user gave it
     std::string name_;       // the file to replace
     std::string temporary_;  // empty for a stream, or once in place

@@ -27,20 +27,8 @@ void FormatDuration(char* out, size_t size, DWORD milliseconds)
                   static_cast<unsigned long>(seconds % 60));
 }
 
-}  // namespace
-
-void StartProgressLine(const std::string& disk, int sectors)
-{
-    g_onTerminal = StderrIsTerminal();
-    // The line must fit the width of a terminal to be redrawn in place: a
-    // long path keeps its end.
-    constexpr size_t kLongestName = 32;
-    g_disk = disk.size() <= kLongestName ? disk : "..." + disk.substr(disk.size() - (kLongestName - 3));
-    g_sectors = sectors;
-    g_startTicks = GetTickCount();
-}
-
-void ShowProgressLine(int sector)
+// The line for the sector, followed by the note when there is one.
+void DrawProgressLine(int sector, const char* note)
 {
     if (!g_onTerminal)
         return;
@@ -57,10 +45,34 @@ void ShowProgressLine(int sector)
                        static_cast<DWORD>(static_cast<unsigned long long>(elapsed) * (g_sectors - sector) / sector));
         length += std::snprintf(line + length, sizeof line - length, ", %s left", left);
     }
+    if (note != nullptr)
+        length += std::snprintf(line + length, sizeof line - length, "  %s", note);
     // Spaces cover what is left of a longer line drawn before.
     std::fprintf(stderr, "\r%s%*s", line, g_drawnLength > length ? g_drawnLength - length : 0, "");
     if (length > g_drawnLength)
         g_drawnLength = length;
+}
+
+}  // namespace
+
+void StartProgressLine(const std::string& disk, int sectors)
+{
+    g_onTerminal = StderrIsTerminal();
+    // The line must fit the width of a terminal to be redrawn in place: a
+    // long path keeps its end.
+    constexpr size_t kLongestName = 32;
+    g_disk = disk.size() <= kLongestName ? disk : "..." + disk.substr(disk.size() - (kLongestName - 3));
+    g_sectors = sectors;
+    g_startTicks = GetTickCount();
+}
+
+void ShowProgressLine(int sector) { DrawProgressLine(sector, nullptr); }
+
+void ShowRetryOnProgressLine(int sector, int attempt, int attempts)
+{
+    char note[40];
+    std::snprintf(note, sizeof note, "try %d of %d", attempt, attempts);
+    DrawProgressLine(sector, note);
 }
 
 void EraseProgressLine()

@@ -17,6 +17,10 @@ void StartProgressLine(const std::string& disk, int sectors);
 // them are, the last sector at 100%.
 void ShowProgressLine(int sector);
 
+// Draws the line for a sector read again, with which try of how many it is:
+// "try 3 of 4".
+void ShowRetryOnProgressLine(int sector, int attempt, int attempts);
+
 // Erases the line, if it is drawn.
 void EraseProgressLine();
 

@@ -7,6 +7,11 @@
 #include "media_type.h"
 #include "output_file.h"
 #include "progress_line.h"
+#include "lone_sector_reads.h"
+#include "map_later_run.h"
+#include "read_image_keeping.h"
+#include "rescue_map.h"
+#include "sector_account.h"
 #include "../sector/disk_numbering.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
@@ -14,6 +19,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -67,47 +74,60 @@ bool DriveHoldsLayout(BYTE drive, const Layout& layout)
 
 // Reads a track side into the buffer with one call to the device. When that
 // call fails, each of its sectors is read alone, so that every sector that
-// cannot be read is reported and stored as zeros, and every other is kept,
-// as if the disk were read sector by sector. Returns whether all were read.
-bool ReadTrack(BYTE drive, int first, DWORD count, BYTE* buffer)
+// cannot be read is reported, tried again as often as asked and stored as
+// zeros, and every other is kept, as if the disk were read sector by
+// sector. Returns false when the disk went away.
+bool ReadTrack(BYTE drive, int first, DWORD count, BYTE* buffer, SectorReads& reads)
 {
     // What the device reports as read without filling it stays zeros.
     std::memset(buffer, 0, count * kSectorSize);
-    if (g_sectorDevice->ReadSectors(g_diskHandle, drive, first, count, buffer))
+    if (g_sectorDevice->ReadSectors(g_diskHandle, drive, first, count, buffer)) {
+        reads.anyRead = true;
+        std::fill_n(reads.statuses.begin() + first, count, kSectorRead);
         return true;
-    bool allRead = true;
-    for (DWORD i = 0; i < count; ++i) {
-        BYTE* sector = buffer + i * kSectorSize;
-        ShowProgressLine(first + static_cast<int>(i));
-        std::memset(sector, 0, kSectorSize);
-        if (!g_sectorDevice->ReadSector(g_diskHandle, drive, first + i, sector)) {
-            PrintMessage("Can't read Real disk sector %d\n", first + static_cast<int>(i));
-            std::memset(sector, 0, kSectorSize);
-            allRead = false;
-        }
     }
-    return allRead;
+    std::vector<int> sectors(count);
+    std::iota(sectors.begin(), sectors.end(), first);
+    return ReadSectorsAlone(drive, sectors, first, buffer, reads);
 }
+
+// What R's writes came to: the sectors that could not be written, and why
+// it stopped early, if it did.
+struct DiskWrites {
+    bool anyWritten = false;
+    bool refused = false;  // no sector of the disk can be written
+    int goneAt = -1;       // the sector where the disk went away
+    std::vector<int> unwritten;
+
+    bool Stopped() const { return refused || goneAt >= 0; }
+};
 
 // Writes a track side from the buffer with one call to the device; when that
 // fails, each of its sectors alone, reporting each that cannot be written.
 // Stops at a sector that tells that no sector can be written (a
-// write-protected disk), with its line, and then sets refused.
-bool WriteTrack(BYTE drive, int first, DWORD count, const BYTE* buffer, bool& refused)
+// write-protected disk), with its line, or that the disk went away.
+void WriteTrack(BYTE drive, int first, DWORD count, const BYTE* buffer, DiskWrites& writes)
 {
-    if (g_sectorDevice->WriteSectors(g_diskHandle, drive, first, count, buffer))
-        return true;
-    bool allWritten = true;
-    for (DWORD i = 0; i < count && !refused; ++i) {
-        ShowProgressLine(first + static_cast<int>(i));
-        if (!g_sectorDevice->WriteSector(g_diskHandle, drive, first + i, buffer + i * kSectorSize)) {
-            const DWORD error = GetLastError();
-            PrintMessage("Can't write Real disk sector %d\n", first + static_cast<int>(i));
-            allWritten = false;
-            refused = ReportWriteRefusal(error);
-        }
+    if (g_sectorDevice->WriteSectors(g_diskHandle, drive, first, count, buffer)) {
+        writes.anyWritten = true;
+        return;
     }
-    return allWritten;
+    for (DWORD i = 0; i < count && !writes.Stopped(); ++i) {
+        const int sector = first + static_cast<int>(i);
+        ShowProgressLine(sector);
+        if (g_sectorDevice->WriteSector(g_diskHandle, drive, sector, buffer + i * kSectorSize)) {
+            writes.anyWritten = true;
+            continue;
+        }
+        const DWORD error = GetLastError();
+        if (writes.anyWritten && DiskGone(error)) {
+            writes.goneAt = sector;
+            break;
+        }
+        PrintMessage("Can't write Real disk sector %d\n", sector);
+        writes.unwritten.push_back(sector);
+        writes.refused = ReportWriteRefusal(error);
+    }
 }
 
 // Reads a track side back and compares it with the sectors expected, of
@@ -219,12 +239,18 @@ int MediaTypeOfDisk(BYTE drive, BYTE* buffer, int named)
 
 }  // namespace
 
-bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType)
+bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue)
 {
+    std::vector<char> mapped;
+    const MapLoad map = rescue.mapFile != nullptr ? LoadRescueMap(rescue.mapFile, mapped) : MapLoad::Missing;
+    if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile)))
+        return false;
     BYTE drive;
     BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
     if (buffer == nullptr)
         return false;
+    if (map == MapLoad::Loaded)
+        return FillInImage(drive, buffer, fileName, mapped, rescue);
     OutputFile file(fileName);
     if (!file.Open()) {
         FreeBufferAndCloseDisk(buffer);
@@ -232,8 +258,10 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     }
     const Layout layout = UseMediaType(drive, MediaTypeOfDisk(drive, buffer, mediaType), "disk");
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
-    bool allRead = true;
+    SectorReads reads(layout.sectors, rescue.retries);
     bool complete = true;
+    int written = 0;
+    std::vector<BYTE> image;  // for its checksums
     StartProgressLine(DriveNameForUser(drive), layout.sectors);
     // A file that takes no more sectors (a full disk) ends the copy: the
     // rest of the disk would be read for nothing.
@@ -244,18 +272,28 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
         }
         ShowProgressLine(first);
         const DWORD count = SectorsOfTrack(layout, first);
-        allRead = ReadTrack(drive, first, count, buffer) && allRead;
-        for (DWORD i = 0; i < count && complete; ++i)
+        const bool present = ReadTrack(drive, first, count, buffer, reads);
+        image.insert(image.end(), buffer, buffer + count * kSectorSize);
+        for (DWORD i = 0; i < count && complete; ++i, ++written)
             complete = file.WriteSector(buffer + i * kSectorSize);
+        if (!present)
+            break;
     }
-    if (complete)
+    if (complete && !reads.wentAway)
         ShowProgressLine(layout.sectors);
     EraseProgressLine();
     g_sectorDevice->Close(g_diskHandle);
-    // An image that is not complete stays a temporary file, which goes.
-    complete = complete && file.Commit();
     std::free(buffer);
-    return allRead && complete;
+    // An image that is not complete stays a temporary file, which goes;
+    // with a map, one whose disk went away keeps what was read.
+    if (!complete || (reads.wentAway && rescue.mapFile == nullptr))
+        return false;
+    // Sectors after those of the disk that went away are zeros.
+    image.resize(layout.sectors * kSectorSize, 0);
+    for (int sector = written; sector < layout.sectors && complete; ++sector)
+        complete = file.WriteSector(image.data() + sector * kSectorSize);
+    return complete && KeepReadImage(file, fileName, image, reads, rescue) && !reads.wentAway
+        && reads.SectorsThat(kSectorUnread).empty();
 }
 
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)
@@ -284,12 +322,11 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         return false;
     }
     std::fprintf(stderr, "Copying Real disk from virtual disk file...\n");
-    bool allWritten = true;
-    bool refused = false;
+    DiskWrites writes;
     bool interrupted = false;
     int written = 0;
     StartProgressLine(DriveNameForUser(drive), layout.sectors);
-    for (; written < layout.sectors && !refused; written += layout.trackSectors) {
+    for (; written < layout.sectors && !writes.Stopped(); written += layout.trackSectors) {
         if ((interrupted = StopRequested(written)))
             break;
         ShowProgressLine(written);
@@ -301,16 +338,22 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
             FreeBufferAndCloseDisk(buffer);
             return false;
         }
-        allWritten = WriteTrack(drive, written, count, buffer, refused) && allWritten;
+        WriteTrack(drive, written, count, buffer, writes);
     }
-    if (interrupted)
+    if (interrupted) {
         ReportDiskHolds(written, layout.sectors);
-    else if (!refused)
+    } else if (writes.goneAt >= 0) {
+        ReportDiskWentAway(writes.goneAt);
+        ReportDiskHolds(writes.goneAt, layout.sectors);
+    } else if (!writes.refused) {
         ShowProgressLine(layout.sectors);
+        PrintUnwrittenSectors(writes.unwritten, layout.sectors);
+    }
     EraseProgressLine();
-    const bool verified = !verify || refused || interrupted || VerifyDiskAgainstFile(drive, layout, file, buffer);
+    const bool verified
+        = !verify || writes.Stopped() || interrupted || VerifyDiskAgainstFile(drive, layout, file, buffer);
     const bool flushed = CloseWrittenDisk();
     std::fclose(file);
     std::free(buffer);
-    return allWritten && verified && flushed && !interrupted;
+    return writes.unwritten.empty() && writes.goneAt < 0 && verified && flushed && !interrupted;
 }

@@ -118,12 +118,12 @@ BOOL FormatScsiTrack(DriveHandle* drive, const Track& track)
 
 // The sides and sectors per track of a device of that many bytes, as the
 // devices number a disk of its size: 80 tracks of one or two sides of 8 or
-// 9 sectors; for any other size, those of the format.
+// 9 sectors, or two of 18; for any other size, those of the format.
 void NumberAsDevice(DriveHandle* drive, uint64_t bytes, DWORD formatSectors)
 {
     const uint64_t perCylinder = bytes / 512 / kFloppyTracks;
     const bool floppySize = bytes % (512ull * kFloppyTracks) == 0
-        && (perCylinder == 8 || perCylinder == 9 || perCylinder == 16 || perCylinder == 18);
+        && (perCylinder == 8 || perCylinder == 9 || perCylinder == 16 || perCylinder == 18 || perCylinder == 36);
     drive->fillHeads = !floppySize ? drive->mediaHeads : perCylinder > 9 ? 2 : 1;
     drive->fillSectors = !floppySize ? formatSectors : static_cast<DWORD>(perCylinder) / drive->fillHeads;
 }

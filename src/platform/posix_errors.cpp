@@ -14,8 +14,12 @@ std::string g_openFailure;
 DWORD ErrorFromErrno(int error)
 {
     switch (error) {
-    case ENOENT: case ENOTDIR: case ENODEV:
+    case ENOENT: case ENOTDIR:
         return ERROR_FILE_NOT_FOUND;
+    case ENODEV:
+        return ERROR_DEV_NOT_EXIST;
+    case ENOTCONN:
+        return ERROR_DEVICE_NOT_CONNECTED;
     case EACCES: case EPERM: case EISDIR:
         return ERROR_ACCESS_DENIED;
     case EROFS:

@@ -20,7 +20,8 @@ DWORD DriveSector(DWORD sector)
 DiskNumbering NumberingOfSectors(int64_t sectors)
 {
     const int64_t perCylinder = sectors / kTracks;
-    if (sectors % kTracks != 0 || (perCylinder != 8 && perCylinder != 9 && perCylinder != 16 && perCylinder != 18))
+    if (sectors % kTracks != 0
+        || (perCylinder != 8 && perCylinder != 9 && perCylinder != 16 && perCylinder != 18 && perCylinder != 36))
         return {};
     const DWORD heads = perCylinder > 9 ? 2 : 1;
     return {heads, static_cast<DWORD>(perCylinder) / heads};

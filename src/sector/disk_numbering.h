@@ -21,5 +21,6 @@ extern DiskNumbering g_driveNumbering;
 DWORD DriveSector(DWORD sector);
 
 // The numbering of a disk of 80 tracks of that many sectors: one or two sides
-// of 8 or 9 sectors; heads 0 for any other size.
+// of 8 or 9 sectors, or two of 18 (a 1.44 MB disk); heads 0 for any other
+// size.
 DiskNumbering NumberingOfSectors(int64_t sectors);

@@ -5,6 +5,7 @@
 #include "terminal_screen.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -23,8 +24,14 @@ protected:
     // returns what was drawn.
     TerminalScreen RunOnTerminal(const std::vector<std::string>& args)
     {
+        const std::set<std::filesystem::path> before = FilesInFolder();
         const RunResult plain = Run(args);
         EXPECT_EQ(plain.err.find('\r'), std::string::npos) << "without a terminal, no carriage return";
+        // The second run finds the folder as the first did.
+        for (const auto& file : FilesInFolder()) {
+            if (before.count(file) == 0)
+                std::filesystem::remove(file);
+        }
         runner.UseTerminal(true);
         const RunResult onTerminal = Run(args);
         runner.UseTerminal(false);
@@ -35,6 +42,14 @@ protected:
         return screen;
     }
 
+    std::set<std::filesystem::path> FilesInFolder() const
+    {
+        std::set<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files.insert(entry.path());
+        return files;
+    }
+
     // The name of the disk on the progress line: a long path keeps its end.
     static std::string DiskName(const std::string& path)
     {
@@ -43,11 +58,12 @@ protected:
 
     // The different progress lines that were drawn, each of the form
     // "/dev/sdb: sector 720 of 1440  50%  0:16, 0:16 left", with the sector
-    // counted from 0 as the failure lines count it, until the last at 100%.
+    // counted from 0 as the failure lines count it, until the last at 100%;
+    // while a sector is read again, with the try: "  try 2 of 4".
     static std::set<std::string> ProgressFrames(const TerminalScreen& screen, const std::string& disk = "")
     {
         static const std::regex form(
-            R"((.+): sector ([0-9]+) of 1440  ([0-9]+)%  [0-9]+:[0-5][0-9](, [0-9]+:[0-5][0-9] left)?)");
+            R"((.+): sector ([0-9]+) of 1440  ([0-9]+)%  [0-9]+:[0-5][0-9](, [0-9]+:[0-5][0-9] left)?(  try [0-9]+ of [0-9]+)?)");
         std::set<std::string> frames;
         for (const std::string& line : screen.overdrawn) {
             if (line.find(": sector ") == std::string::npos)
@@ -126,6 +142,19 @@ TEST_F(TerminalTest, HundredsOfFailedSectorsLeaveWholeLinesInOrder)
         EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& line) {
             return line.find(": sector " + sector + " of") != std::string::npos;
         })) << sector;
+}
+
+// Each retry of a sector that failed draws the line with its try.
+TEST_F(TerminalTest, RetriesShowTheirTryOnTheLine)
+{
+    const std::string image = BackImage('A', 1439, 1);
+    const TerminalScreen screen = RunOnTerminal({"V", "A:", "disk.dsk", "/R2"});
+    EXPECT_NE(screen.text.find(ReadFailures(1439, 1439)), std::string::npos);
+    const std::set<std::string> frames = ProgressFrames(screen, image);
+    for (const std::string attempt : {"try 2 of 3", "try 3 of 3"})
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& line) {
+            return line.find(": sector 1439 of") != std::string::npos && line.find("  " + attempt) != std::string::npos;
+        })) << attempt;
 }
 
 // N, M, S and B are short: on a terminal they print what they always print,

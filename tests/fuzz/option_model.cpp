@@ -2,6 +2,7 @@
 
 #include "../../src/driver/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,16 @@ bool IsOption(const std::string& unit, char letter)
     return unit.size() >= 2 && unit[0] == '/' && (unit[1] == letter || unit[1] == letter - 'A' + 'a');
 }
 
+// A "/R" value: decimal digits only, from 1 to 99.
+int RetriesOf(const std::string& value)
+{
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const std::string significant = value.substr(std::min(value.find_first_not_of('0'), value.size()));
+    const int retries = significant.size() > 2 ? -1 : significant.empty() ? 0 : std::stoi(significant);
+    return retries >= 1 && retries <= 99 ? retries : -1;
+}
+
 // Applies the options of a list of units (words or tokens) from first on.
 ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, ModelSettings settings)
 {
@@ -28,8 +39,13 @@ ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, Mo
         const std::string& unit = units[i];
         if (IsOption(unit, 'V'))
             settings.verify = true;
-        const bool media = IsOption(unit, 'M');
-        if (!media && !IsOption(unit, 'B'))
+        if (IsOption(unit, 'H'))
+            settings.hashes = true;
+        const char letters[] = "MBRL";
+        const char* letter = letters;
+        while (*letter != '\0' && !IsOption(unit, *letter))
+            ++letter;
+        if (*letter == '\0')
             continue;
         std::string value = unit.substr(2);
         if (value.empty()) {
@@ -37,11 +53,19 @@ ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, Mo
                 break;
             value = units[i];
         }
-        if (media) {
+        if (*letter == 'M') {
             for (const auto& [code, mediaType] : kUsageMediaCodes) {
                 if (value.substr(0, 2) == code)
                     settings.mediaType = mediaType;
             }
+        } else if (*letter == 'R') {
+            const int retries = RetriesOf(value);
+            settings.refused = settings.refused || retries < 0;
+            settings.retries = retries < 0 ? settings.retries : retries;
+        } else if (*letter == 'L') {
+            const bool fits = !value.empty() && value.size() <= kLongestName;
+            settings.refused = settings.refused || !fits;
+            settings.mapFile = fits ? value : settings.mapFile;
         } else if (value.size() <= kLongestName) {
             settings.name = value;
         } else {
@@ -56,7 +80,8 @@ ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, Mo
 bool operator==(const ModelSettings& one, const ModelSettings& other)
 {
     return one.mediaType == other.mediaType && one.name == other.name && one.verify == other.verify
-        && one.namesFit == other.namesFit;
+        && one.namesFit == other.namesFit && one.retries == other.retries && one.mapFile == other.mapFile
+        && one.hashes == other.hashes && one.refused == other.refused;
 }
 
 ModelSettings ModelCommandLine(const std::vector<std::string>& words, size_t first, ModelSettings settings)
@@ -112,7 +137,10 @@ ModelSettings ProgramSettings(bool namesFit)
     Require(std::memchr(g_baseBootSectorFile, '\0', kBaseBootSectorFileCapacity) != nullptr,
             "the name ends inside its buffer");
     Require(g_mediaType >= 0 && g_mediaType <= 3, "the media type is 0 to 3");
-    return {g_mediaType, g_baseBootSectorFile, g_verifyWrites, namesFit};
+    Require(std::memchr(g_mapFile, '\0', kBaseBootSectorFileCapacity) != nullptr, "the map name ends inside its buffer");
+    Require(g_retries >= 0 && g_retries <= kMostRetries, "the retries are 0 to 99");
+    return {g_mediaType, g_baseBootSectorFile, g_verifyWrites, namesFit, g_retries, g_mapFile, g_printHashes,
+            g_refusedOption != nullptr};
 }
 
 void SetProgramSettings(const ModelSettings& settings)
@@ -120,6 +148,10 @@ void SetProgramSettings(const ModelSettings& settings)
     g_mediaType = settings.mediaType;
     std::memcpy(g_baseBootSectorFile, settings.name.c_str(), settings.name.size() + 1);
     g_verifyWrites = settings.verify;
+    g_retries = settings.retries;
+    std::memcpy(g_mapFile, settings.mapFile.c_str(), settings.mapFile.size() + 1);
+    g_printHashes = settings.hashes;
+    g_refusedOption = settings.refused ? "refused" : nullptr;
 }
 
 std::unique_ptr<char[]> ExactCString(const std::string& text)

@@ -13,6 +13,10 @@ struct ModelSettings {
     std::string name;
     bool verify = false;
     bool namesFit = true;  // no "/B" value was refused
+    int retries = 0;
+    std::string mapFile;
+    bool hashes = false;
+    bool refused = false;  // a "/R" or "/L" value was refused
 };
 
 bool operator==(const ModelSettings& one, const ModelSettings& other);

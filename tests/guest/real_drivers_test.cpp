@@ -345,7 +345,9 @@ TEST_F(RealDriverTest, ScsiDiskWithMediumErrors)
 
     // scsi_debug fails reads only: R writes every sector.
     ExpectStep(run, "r", 0, Start() + kRProgress);
-    ExpectStep(run, "v", 2, Start() + kVProgress + SectorLines("Can't read Real disk sector", kBadSectors[0], kBadSectors[1]));
+    ExpectStep(run, "v", 2,
+               Start() + kVProgress + SectorLines("Can't read Real disk sector", kBadSectors[0], kBadSectors[1])
+                   + AccountLine("read", {kBadSectors[0], kBadSectors[1]}));
     ExpectFile(run, "v", "same");
 }
 

@@ -1,0 +1,23 @@
+// V's runs with a map. The first makes a new image and its map. The later
+// ones read only the sectors that the map does not mark as read, from
+// whatever drive now holds the disk, into the image that the earlier runs
+// made.
+#pragma once
+
+#include "commands.h"
+
+#include <vector>
+
+// The map's statuses are those of the image of that name; the disk is open
+// and the buffer, which is freed, its sector buffer. Refuses, with one line
+// and changing nothing, an image that is not the map's size and a disk
+// whose sector 0 or 1, where the map marks them read, is not the image's.
+// Returns whether no sector is missing any more.
+bool FillInImage(BYTE drive, BYTE* buffer, const char* fileName, const std::vector<char>& statuses,
+                 const Rescue& rescue);
+
+// The first run with a map writes a new image: an existing file of the
+// image's name, which no map describes, could be the better copy and is
+// refused, with a line. Returns whether it is refused; nothing is without a
+// map.
+bool RefuseImageWithoutMap(const char* fileName, const char* mapFile);

@@ -1,0 +1,54 @@
+#include "sha1_digest.h"
+
+#include "windows_api.h"
+
+#include <wincrypt.h>
+
+namespace {
+
+// CryptoAPI came to the 95 family with later releases of the system: its
+// functions are looked up, not imported, so that the program still loads
+// where ADVAPI32 lacks them.
+struct CryptoApi {
+    decltype(&CryptAcquireContextA) acquireContext;
+    decltype(&CryptCreateHash) createHash;
+    decltype(&CryptHashData) hashData;
+    decltype(&CryptGetHashParam) getHashParam;
+    decltype(&CryptDestroyHash) destroyHash;
+    decltype(&CryptReleaseContext) releaseContext;
+};
+
+template <typename Function>
+bool Find(HMODULE library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    return function != nullptr;
+}
+
+bool FindCryptoApi(CryptoApi& api)
+{
+    const HMODULE library = LoadLibraryA("ADVAPI32.DLL");
+    return library != nullptr && Find(library, "CryptAcquireContextA", api.acquireContext)
+        && Find(library, "CryptCreateHash", api.createHash) && Find(library, "CryptHashData", api.hashData)
+        && Find(library, "CryptGetHashParam", api.getHashParam) && Find(library, "CryptDestroyHash", api.destroyHash)
+        && Find(library, "CryptReleaseContext", api.releaseContext);
+}
+
+}  // namespace
+
+bool ComputeSha1(const unsigned char* data, size_t size, unsigned char digest[kSha1Bytes])
+{
+    CryptoApi api;
+    HCRYPTPROV provider;
+    if (!FindCryptoApi(api) || !api.acquireContext(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+        return false;
+    HCRYPTHASH hash = 0;
+    DWORD length = kSha1Bytes;
+    const bool hashed = api.createHash(provider, CALG_SHA1, 0, 0, &hash)
+        && api.hashData(hash, data, static_cast<DWORD>(size), 0)
+        && api.getHashParam(hash, HP_HASHVAL, digest, &length, 0) && length == kSha1Bytes;
+    if (hash != 0)
+        api.destroyHash(hash);
+    api.releaseContext(provider, 0);
+    return hashed;
+}

@@ -1,0 +1,232 @@
+// V on a worn disk: retries with the head moved away and back, the closing
+// account, the image that does not take the place of a better one, the disk
+// that goes away, and R's counterparts.
+#include "command_fixture.h"
+#include "mapfile_reader.h"
+#include "progress_lines.h"
+
+#include "../src/image/commands.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+class DiskRescueTest : public CommandTest {
+protected:
+    bool CopyWith(const Rescue& rescue)
+    {
+        return Run([&] { return CopyDiskToImage("A:", image.c_str(), -1, rescue); });
+    }
+
+    // The calls of the device from the first that names the sector on.
+    std::vector<std::string> CallsFrom(const std::string& call) const
+    {
+        const auto first = std::find(device.calls.begin(), device.calls.end(), call);
+        return std::vector<std::string>(first, device.calls.end());
+    }
+
+    const std::string image = Path("disk.dsk");
+};
+
+TEST_F(DiskRescueTest, RetriesReadATransientSectorWithItsBytesAndCountTheRest)
+{
+    device.failingReads = {{100, 3}};  // the track call, the sector alone, and the first retry
+    device.unreadable = {101, 700};
+    EXPECT_FALSE(CopyWith({3}));
+    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 100\n"
+                           "Can't read Real disk sector 101\n"
+                           "Real disk sector 100 read on try 3.\n"
+                           "Can't read Real disk sector 700\n"
+                           + AccountLine("read", {101, 700}));
+    Bytes expected = device.disk;
+    for (const uint32_t sector : {101u, 700u})
+        std::fill_n(expected.begin() + sector * 512, 512, 0);
+    EXPECT_EQ(ReadFileBytes(image), expected);
+    // Before each retry the head goes to the far end of the disk.
+    const std::vector<std::string> retries = {"Read 1439", "Read 100", "Read 1439", "Read 100",
+                                              "Read 1439", "Read 101", "Read 1439", "Read 101",
+                                              "Read 1439", "Read 101", "Read 108+9"};
+    const std::vector<std::string> calls = CallsFrom("Read 1439");
+    ASSERT_GE(calls.size(), retries.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + retries.size()), retries);
+}
+
+TEST_F(DiskRescueTest, ARetryOfASectorOfTheSecondHalfMovesTheHeadToSector0)
+{
+    device.failingReads = {{1000, 2}};
+    EXPECT_TRUE(CopyWith({1}));
+    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 1000\n"
+                           "Real disk sector 1000 read on try 2.\n");
+    EXPECT_EQ(ReadFileBytes(image), device.disk);
+    // The sectors of its track side alone, then the head to sector 0 and back.
+    const std::vector<std::string> calls = CallsFrom("Read 1007");
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.begin() + 3),
+              (std::vector<std::string>{"Read 0", "Read 1000"}));
+}
+
+TEST_F(DiskRescueTest, WithoutRetriesASectorIsReadOnceAlone)
+{
+    device.failingReads = {{100, 2}};
+    EXPECT_FALSE(CopyWith({}));
+    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 100\n" + AccountLine("read", {100}));
+    EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Read 100"), 1);
+}
+
+// The file of that name may be the better copy: it stays byte for byte, and
+// the new image takes the first free name beside it.
+TEST_F(DiskRescueTest, AnImageWithUnreadSectorsTakesTheSpotOfNoFile)
+{
+    device.unreadable = {5};
+    const Bytes better = DiskPattern(1440, 9);
+    WriteFileBytes(image, better);
+    WriteFileBytes(Path("disk-2.dsk"), Bytes(10, 1));
+    EXPECT_FALSE(CopyWith({}));
+    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 5\n" + AccountLine("read", {5}) + image
+                           + " is kept as it was; the new image is " + Path("disk-3.dsk")
+                           + ". With /L a later run can fill in what could not be read.\n");
+    EXPECT_EQ(ReadFileBytes(image), better);
+    EXPECT_EQ(ReadFileBytes(Path("disk-2.dsk")), Bytes(10, 1));
+    Bytes expected = device.disk;
+    std::fill_n(expected.begin() + 5 * 512, 512, 0);
+    EXPECT_EQ(ReadFileBytes(Path("disk-3.dsk")), expected);
+}
+
+TEST_F(DiskRescueTest, AWholeImageStillTakesThePlaceOfTheFile)
+{
+    WriteFileBytes(image, Bytes(100, 7));
+    EXPECT_TRUE(CopyWith({}));
+    EXPECT_EQ(ReadFileBytes(image), device.disk);
+}
+
+TEST_F(DiskRescueTest, ADiskThatGoesAwayStopsTheCopyAndReplacesNothing)
+{
+    const DWORD errors[] = {ERROR_NOT_READY, ERROR_DEV_NOT_EXIST, ERROR_DEVICE_NOT_CONNECTED};
+    for (const DWORD error : errors) {
+        device = FakeSectorDevice();
+        device.goneAt = 441;
+        device.goneError = error;
+        WriteFileBytes(image, Bytes(100, 7));
+        EXPECT_FALSE(CopyWith({3}));
+        EXPECT_EQ(printed, std::string(kVProgress) + "The disk went away at sector 441.\n") << error;
+        EXPECT_EQ(ReadFileBytes(image), Bytes(100, 7));
+        EXPECT_EQ(BytesInFolder(), 100u);
+        EXPECT_EQ(device.calls.end()[-2], "Read 441");
+    }
+}
+
+// A drive with no disk at all gives no sector: nothing went away from it.
+TEST_F(DiskRescueTest, ADiskThatWasNeverThereIsNotOneThatWentAway)
+{
+    device.goneAt = 0;
+    EXPECT_FALSE(CopyWith({}));
+    EXPECT_EQ(printed.find("went away"), std::string::npos);
+    EXPECT_NE(printed.find("Can't read Real disk sector 1439\n"), std::string::npos);
+}
+
+TEST_F(DiskRescueTest, RSaysWhatTheDiskHoldsWhenItGoesAway)
+{
+    device.goneAt = 297;
+    WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 3));
+    EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
+    EXPECT_EQ(printed, std::string(kRProgress) + "The disk went away at sector 297.\n"
+                           "The disk holds the image's sectors 0 to 296; the rest is as it was.\n");
+    EXPECT_EQ(device.calls.end()[-2], "Write 297");
+}
+
+class MapTest : public DiskRescueTest {
+protected:
+    const std::string map = Path("disk.map");
+    Rescue WithMap(int retries = 0) const { return {retries, map.c_str(), false}; }
+};
+
+TEST_F(MapTest, AFirstRunWritesTheImageAndAMapOfWhatItRead)
+{
+    device.unreadable = {100, 101, 700};
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, std::string(kVProgress) + SectorLines("Can't read Real disk sector", 100, 101)
+                           + "Can't read Real disk sector 700\n" + AccountLine("read", {100, 101, 700}));
+    EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 0xC800, '+'},
+                                                         {0xC800, 0x400, '-'},
+                                                         {0xCC00, 0x4AC00, '+'},
+                                                         {0x57800, 0x200, '-'},
+                                                         {0x57A00, 0x5C600, '+'}}));
+    EXPECT_EQ(ReadFileBytes(image).size(), 737280u);
+}
+
+// The later run may be from another drive: it reads only what is missing,
+// and ends 0 with the whole disk in the image.
+TEST_F(MapTest, ALaterRunFillsInTheSectorsTheMapLacks)
+{
+    device.unreadable = {100, 101, 700};
+    CopyWith(WithMap());
+    device = FakeSectorDevice();
+    device.failingReads = {{101, 1}};
+    EXPECT_TRUE(CopyWith(WithMap(2)));
+    EXPECT_EQ(printed, "Reading 3 sectors that " + map + " does not mark as read...\n"
+                           "Can't read Real disk sector 101\nReal disk sector 101 read on try 2.\n");
+    EXPECT_EQ(ReadFileBytes(image), device.disk);
+    EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 737280, '+'}}));
+    const std::vector<std::string> reads = {"Read 0",    "Read 1",   "Read 100", "Read 101",
+                                            "Read 1439", "Read 101", "Read 700"};
+    std::vector<std::string> calls;
+    std::copy_if(device.calls.begin(), device.calls.end(), std::back_inserter(calls),
+                 [](const std::string& call) { return call.rfind("Read", 0) == 0; });
+    EXPECT_EQ(calls, reads);
+    // Nothing is missing any more: nothing is read but what tells the disk.
+    device.calls.clear();
+    EXPECT_TRUE(CopyWith(WithMap()));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Read 0", "Read 1", "Close"}));
+}
+
+TEST_F(MapTest, ALaterRunWithAnotherDiskChangesNothing)
+{
+    device.unreadable = {700};
+    CopyWith(WithMap());
+    const Bytes imageBefore = ReadFileBytes(image);
+    const Bytes mapBefore = ReadFileBytes(map);
+    for (const uint32_t differing : {0u, 1u}) {
+        device = FakeSectorDevice();
+        device.disk[differing * 512 + 7] ^= 1;
+        EXPECT_FALSE(CopyWith(WithMap()));
+        EXPECT_EQ(printed, "The disk in the drive is not the disk of " + image + "; nothing was changed.\n");
+        EXPECT_EQ(ReadFileBytes(image), imageBefore);
+        EXPECT_EQ(ReadFileBytes(map), mapBefore);
+        EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Read 700"), 0);
+    }
+}
+
+// What the map and the image say must agree, and an image no map describes
+// is not overwritten by a first run.
+TEST_F(MapTest, RefusesAnImageThatDoesNotMatchItsMap)
+{
+    device.unreadable = {700};
+    CopyWith(WithMap());
+    WriteFileBytes(image, Bytes(368640, 0));
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, image + " is 368640 bytes; its map " + map + " has 737280.\n");
+    EXPECT_EQ(ReadFileBytes(image), Bytes(368640, 0));
+    std::filesystem::remove(map);
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, image + " exists and its map " + map + " does not; name a new image, or the map of this one.\n");
+    EXPECT_EQ(device.calls.back(), "Close");
+    WriteFileBytes(map, {'x', '\n'});
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, map + " is not a map of the sectors of an image.\n");
+}
+
+// With a map, what was read before the disk went away is kept: the map
+// marks the rest as not tried, for the next run.
+TEST_F(MapTest, ADiskThatGoesAwayLeavesTheMapOfWhatWasRead)
+{
+    device.goneAt = 441;
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, std::string(kVProgress) + "The disk went away at sector 441.\n");
+    EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 441 * 512, '+'}, {441 * 512, 999 * 512, '?'}}));
+    device = FakeSectorDevice();
+    EXPECT_TRUE(CopyWith(WithMap()));
+    EXPECT_EQ(ReadFileBytes(image), device.disk);
+}
+
+}  // namespace
