@@ -55,8 +55,11 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
          {kGeometry, kLength}},
         {"length of 2.88 MB", Unknown, false, 2949120, -1, nullptr, {kGeometry, kLength}},
         {"image of 10 MB", Unknown, false, -1, 10485760, "E: 10485760 bytes, too large for a floppy disk",
-         {kGeometry, kLength, "GetFileSizeEx volume"}},
-        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSizeEx volume"}},
+         {kGeometry, kLength, "GetFileSize volume"}},
+        // Both halves of the size count: the low one alone would be 720 KB.
+        {"image of 4 GB and 720 KB", Unknown, false, -1, 4295704576,
+         "E: 4295704576 bytes, too large for a floppy disk", {kGeometry, kLength, "GetFileSize volume"}},
+        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSize volume"}},
     };
     for (const auto& c : cases) {
         g_fakeApi = FakeWindowsApi();
