@@ -206,7 +206,7 @@ TEST_F(DriveTest, BWritesOnlySector0)
 }
 
 // /V, from the command line or VLDK: R and B read back what they wrote,
-// from the disk closed and opened again.
+// from the disk closed and opened again, and say so.
 TEST_F(DriveTest, RAndBWithVerify)
 {
     const std::string image = BackImage('A', 1440, 1);
@@ -217,7 +217,7 @@ TEST_F(DriveTest, RAndBWithVerify)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
     WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 3));
     result = Run({"B", "boot.bsc", "A:"}, {{"VLDK", "/verify"}});
-    EXPECT_EQ(result.err, Start() + kBProgress);
+    EXPECT_EQ(result.err, Start() + kBProgress + kBVerifyProgress);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(SectorOf(ReadFileBytes(image), 0), SectorPattern(0, 3));
 }
