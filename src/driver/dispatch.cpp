@@ -1,6 +1,7 @@
 #include "dispatch.h"
 
 #include "banner.h"
+#include "leading_count.h"
 #include "settings.h"
 #include "../image/commands.h"
 
@@ -94,5 +95,6 @@ bool RunCommand(const char* const argv[], int leadingCount)
         }
         break;
     }
+    ExplainPathTakenForOption(argv[leadingCount]);
     PrintUsageAndExit();
 }
