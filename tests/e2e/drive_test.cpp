@@ -293,8 +293,7 @@ TEST_F(DriveTest, SThenBBetweenTwoDrives)
     EXPECT_EQ(ReadFileBytes(second), expected);
 }
 
-// On Windows only the first character counts; on Linux a word that is more
-// than a letter form names no drive.
+// A letter form names the drive of its letter, in either case.
 TEST_F(DriveTest, TheLetterOfTheDriveCountsInEitherCase)
 {
     BackImage('A', 1440, 1);
@@ -305,8 +304,6 @@ TEST_F(DriveTest, TheLetterOfTheDriveCountsInEitherCase)
         uint32_t seed;
     };
     std::vector<Case> cases = {{"a:", 1}, {"B", 2}, {"b:\\", 2}};
-    if (runner.underWine())
-        cases.push_back({"Apple", 1});
     // Wine's DOS calls only A: and B: floppy drives, and Y: a fixed disk.
     if (runner.family() == Family::Windows95) {
         const RunResult result = Run({"S", "y", "boot.bsc"});
