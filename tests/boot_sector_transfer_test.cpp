@@ -91,7 +91,7 @@ TEST_F(BootSectorTest, BWithVerifyReadsSector0BackFromTheDiskOpenedAgain)
 {
     WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 4));
     EXPECT_TRUE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", true); }));
-    EXPECT_EQ(printed, kBProgress);
+    EXPECT_EQ(printed, std::string(kBProgress) + kBVerifyProgress);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Write 0", "Close", "Open", "Read 0", "Close"}));
     EXPECT_EQ(SectorOf(device.disk, 0), SectorPattern(0, 4));
 }
@@ -107,7 +107,7 @@ TEST_F(BootSectorTest, BWithVerifyReportsASector0ThatTheDiskDidNotKeep)
         device = FakeSectorDevice();
         (device.*sectors).insert(0);
         EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", true); })) << fault;
-        EXPECT_EQ(printed, std::string(kBProgress) + "Can't verify Real disk.\n") << fault;
+        EXPECT_EQ(printed, std::string(kBProgress) + kBVerifyProgress + "Can't verify Real disk.\n") << fault;
     }
     device = FakeSectorDevice();
     device.failReopen = true;

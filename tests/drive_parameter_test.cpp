@@ -28,9 +28,11 @@ TEST(DriveParameter, ANameOfNoDriveIsRefusedBeforeAnyDiskOpens)
 {
     FakeSectorDevice device;
     InstalledDevice installed(device);
+    // The forms of real drives alone: an image file serves by its path, but
+    // a file name in the drive's place is far more often a slip.
     const std::pair<const char*, const char*> cases[] = {
-        {"backup.img", "backup.img is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./backup.img)\n"},
-        {"", "An empty word is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./disk.img)\n"}};
+        {"backup.img", "backup.img is not a drive; name one by its letter (A:) or its device (/dev/fd0, /dev/sdb)\n"},
+        {"", "An empty word is not a drive; name one by its letter (A:) or its device (/dev/fd0, /dev/sdb)\n"}};
     for (const auto& [parameter, line] : cases) {
         BYTE drive = 0;
         ::testing::internal::CaptureStderr();

@@ -99,15 +99,15 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
     return TRUE;
 }
 
-BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size)
+DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh)
 {
-    g_fakeApi.calls.push_back("GetFileSizeEx " + HandleName(handle));
+    g_fakeApi.calls.push_back("GetFileSize " + HandleName(handle));
     if (g_fakeApi.fileSize < 0) {
         g_lastError = ERROR_INVALID_FUNCTION;
-        return FALSE;
+        return INVALID_FILE_SIZE;
     }
-    size->QuadPart = g_fakeApi.fileSize;
-    return TRUE;
+    *sizeHigh = static_cast<DWORD>(static_cast<uint64_t>(g_fakeApi.fileSize) >> 32);
+    return static_cast<DWORD>(g_fakeApi.fileSize);
 }
 
 BOOL SetDriveGeometry(HANDLE handle, DWORD heads, DWORD sectorsPerTrack)

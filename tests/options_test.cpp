@@ -118,6 +118,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"/B /V", 0, "/V"}, OptionCase{"/M19/V", 2, "default.bsc"},
                       OptionCase{"/Bx/V /v", 0, "x/V", true}));
 
+// What a word that begins with "-" was meant to be: an option by its letter
+// (the rest of the word kept), or by its long name after "--".
+TEST(OptionMeantBy, TheOptionOfTheLetterOrOfTheLongName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"-V", "/V"},         {"-v", "/v"},        {"-M19", "/M19"}, {"-bboot.bsc", "/bboot.bsc"},
+        {"--verify", "/V"},   {"--VERIFY", "/V"},  {"--media", "/M"}, {"--boot", "/B"},
+        {"--verify=1", ""},   {"--v", ""},         {"-x", ""},        {"--", ""},
+        {"--help", ""},       {"---V", ""}};
+    for (const auto& [word, meant] : cases)
+        EXPECT_EQ(OptionMeantBy(word), meant) << word;
+}
+
+// Only an option that takes a value, written as its two characters alone,
+// takes the next word.
+TEST(TakesNextWord, OnlyAValueOptionWithoutItsValue)
+{
+    for (const char* word : {"/M", "/m", "/B", "/b"})
+        EXPECT_TRUE(TakesNextWord(word)) << word;
+    for (const char* word : {"/V", "/M19", "/Bx", "/", "/X", "M", "-M"})
+        EXPECT_FALSE(TakesNextWord(word)) << word;
+}
+
 }  // namespace
 
 namespace {

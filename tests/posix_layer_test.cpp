@@ -75,7 +75,8 @@ TEST_F(PosixLayerTest, ADriveNamedByItsPath)
 }
 
 // The line that says why a drive did not open names the device or file
-// behind it, or for a letter without one, the variable that would name one.
+// behind it, or for a letter without one, the variable that would name one;
+// for one that is not there, also how drives are named.
 TEST_F(PosixLayerTest, ARefusedOpenKeepsItsReason)
 {
     ExclusiveHolder holder(image);
@@ -87,7 +88,8 @@ TEST_F(PosixLayerTest, ARefusedOpenKeepsItsReason)
         std::string reason;
     } cases[] = {
         {"Q:", ERROR_FILE_NOT_FOUND, "Q: has no drive; VLDK_DRIVE_Q names one"},
-        {missing, ERROR_FILE_NOT_FOUND, missing + ": No such file or directory"},
+        {missing, ERROR_FILE_NOT_FOUND,
+         missing + ": No such file or directory; a drive is A: to Z: (VLDK_DRIVE_A..Z) or a device (/dev/sdb)"},
         {dir.path(), ERROR_NOT_SUPPORTED, dir.path() + ": not a disk"},
         {"/dev/null", ERROR_NOT_SUPPORTED, "/dev/null: not a disk"},
         {"A:", ERROR_LOCK_VIOLATION, image + ": in use by another program"},

@@ -5,6 +5,9 @@
 #include <string>
 
 extern const char kBanner[];
-extern const char kUsage[];
+// The usage text; where drives are named by path (Linux) it says how.
+std::string UsageText(bool namesDrivesByPath);
+// The line that refuses a drive parameter that names no drive.
+std::string NotADriveLine(const std::string& word, bool namesDrivesByPath);
 std::string DefaultFileLine(const std::string& name);
 std::string MediaTypeLine(int mediaType);

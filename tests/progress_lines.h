@@ -13,7 +13,9 @@ constexpr char kSProgress[] = "Save real disk's boot sector to virturl disk file
 constexpr char kMProgress[] = "Making new virturl disk file from real disk.\n";
 constexpr char kNProgress[] = "Making New virtual disk file from virturl disk file.\n";
 constexpr char kVerifyProgress[] = "Verifying Real disk against virtual disk file...\n";
+// What B and F print as they begin to read back what they wrote.
 constexpr char kFVerifyProgress[] = "Verifying Real disk...\n";
+constexpr char kBVerifyProgress[] = "Verifying Real disk...\n";
 
 // What F prints before it formats the first track side.
 inline std::string FormatLine(const std::string& mediaName)

@@ -57,9 +57,12 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
          {kGeometry, kLength}, 0},
         {"length of 2.88 MB", Unknown, false, 2949120, -1, nullptr, {kGeometry, kLength}, 5760},
         {"image of 10 MB", Unknown, false, -1, 10485760, "E: 10485760 bytes, too large for a floppy disk",
-         {kGeometry, kLength, "GetFileSizeEx volume"}, 0},
-        {"image of 360 KB", Unknown, false, -1, 368640, nullptr, {kGeometry, kLength, "GetFileSizeEx volume"}, 720},
-        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSizeEx volume"}, 0},
+         {kGeometry, kLength, "GetFileSize volume"}, 0},
+        {"image of 360 KB", Unknown, false, -1, 368640, nullptr, {kGeometry, kLength, "GetFileSize volume"}, 720},
+        // Both halves of the size count: the low one alone would be 720 KB.
+        {"image of 4 GB and 720 KB", Unknown, false, -1, 4295704576,
+         "E: 4295704576 bytes, too large for a floppy disk", {kGeometry, kLength, "GetFileSize volume"}, 0},
+        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSize volume"}, 0},
     };
     for (const auto& c : cases) {
         g_fakeApi = FakeWindowsApi();

@@ -1,9 +1,11 @@
 #include "banner.h"
 
 #include "version.h"
+#include "../platform/windows_api.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 const char g_versionString[] =
     "@(#)Virturl disk file maker for MSX Emulator Veldisk32 Version " VELDISK_VERSION "\n"
@@ -14,9 +16,9 @@ void PrintBanner()
     std::fprintf(stderr, "%s", g_versionString + 4);
 }
 
-void PrintUsageAndExit()
+void PrintUsage(std::FILE* stream)
 {
-    std::fprintf(stderr,
+    std::fprintf(stream,
                  "Usage:VELDISK Command P1 P2 options\n"
                  "Command:\n"
                  "V copy real disk to Virtual disk file. P1:Drive P2:File name\n"
@@ -26,11 +28,37 @@ void PrintUsageAndExit()
                  "N make New virtual disk file from virtual disk file P1:Source file name P2:New file name\n"
                  "S Save real disk's boot sector to file. P1:Drive P2:File name\n"
                  "F Format real disk for MSX, with an empty file system. P1:Drive (/M, /B and /V apply.)\n"
+                 "%s"
                  "Option:\n"
                  "/M?? :new virtual disk Media type. 29:2DD,9sec. 28:2DD,8sec. 19:1DD,9sec 18:1DD,8sec "
                  "(M and N command use it.).\n"
                  "/B* Base boot sector file (B and N command use it.)\n"
                  "/V Verify what R, B and F write by reading it back.\n"
-                 "\n");
+                 "\n",
+                 kUsageDriveLine);
+}
+
+void PrintUsageAndExit()
+{
+    PrintUsage(stderr);
     std::exit(kExitUsage);
+}
+
+bool IsQuestion(const char* word)
+{
+    for (const char* question : {"--help", "-h", "--version"}) {
+        if (std::strcmp(word, question) == 0)
+            return true;
+    }
+    return false;
+}
+
+int AnswerQuestion(const char* word)
+{
+    if (std::strcmp(word, "--version") == 0)
+        std::printf("veldisk %s\n", VELDISK_VERSION);
+    else
+        PrintUsage(stdout);
+    // An answer that did not reach its reader (a full disk) is no answer.
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitFailure;
 }

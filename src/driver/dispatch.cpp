@@ -1,6 +1,7 @@
 #include "dispatch.h"
 
 #include "banner.h"
+#include "leading_count.h"
 #include "settings.h"
 #include "../image/commands.h"
 #include "../image/media_type.h"
@@ -105,5 +106,6 @@ bool RunCommand(const char* const argv[], int leadingCount)
         }
         break;
     }
+    ExplainPathTakenForOption(argv[leadingCount]);
     PrintUsageAndExit();
 }

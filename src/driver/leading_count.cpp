@@ -2,6 +2,7 @@
 
 #include "../platform/windows_api.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -27,4 +28,14 @@ int FindLeadingCount(int argc, const char* const argv[])
             return position;
     }
     return argc;
+}
+
+void ExplainPathTakenForOption(const char* word)
+{
+    if (!kPathsBeginWithSlash || word == nullptr || word[0] != '/')
+        return;
+    const char* lastSlash = std::strrchr(word, '/');
+    if (lastSlash != word)
+        std::fprintf(stderr, "%s is taken for an option: there is no folder %s\n", word,
+                     std::string(word, lastSlash).c_str());
 }

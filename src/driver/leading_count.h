@@ -6,3 +6,9 @@
 // with "/", a word whose part before its last "/" names an existing
 // directory is a parameter, not an option.
 int FindLeadingCount(int argc, const char* const argv[]);
+
+// When the usage text follows because a word was taken for an option, and
+// that word is an absolute path whose folder does not exist, says so first:
+// the user meant a parameter. word is the one at the leading count, null
+// when there is none.
+void ExplainPathTakenForOption(const char* word);

@@ -2,6 +2,7 @@
 // disk files, and makes new empty virtual disk files.
 #include "banner.h"
 #include "base_boot_sector.h"
+#include "dash_words.h"
 #include "device_choice.h"
 #include "dispatch.h"
 #include "leading_count.h"
@@ -14,9 +15,15 @@
 
 int main(int argc, char* argv[])
 {
+    // A question is answered alone, on stdout, so that it can be piped.
+    if (argc >= 2 && IsQuestion(argv[1]))
+        return AnswerQuestion(argv[1]);
     PrintBanner();
     if (argc < 2)
         PrintUsageAndExit();
+    const int leadingCount = FindLeadingCount(argc, argv);
+    if (!RefuseDashWords(argc, argv, leadingCount))
+        return kExitUsage;
     g_sectorDevice = CreateSectorDevice();
     if (g_sectorDevice == nullptr) {
         std::fprintf(stderr, "No enough memory.\n");
@@ -27,7 +34,6 @@ int main(int argc, char* argv[])
     bool namesFit = true;
     if (const char* text = std::getenv("VLDK"))
         namesFit = ParseEnvironmentOptions(text);
-    const int leadingCount = FindLeadingCount(argc, argv);
     if (leadingCount < argc)
         namesFit = ParseCommandLineOptions(argc, argv, leadingCount) && namesFit;
     // A name cut short could name another file, so a long one stops the run.

@@ -4,10 +4,37 @@
 #include "../image/media_type.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Every option: its letter, whether it takes a value, and the long name that
+// users of other programs may type for it ("--verify").
+struct OptionSpelling {
+    char letter;
+    bool takesValue;
+    const char* longName;
+};
+
+const OptionSpelling kOptionSpellings[] = {
+    {'M', true, "media"},
+    {'B', true, "boot"},
+    {'V', false, "verify"},
+    {'R', true, "retries"},
+    {'L', true, "map"},
+    {'H', false, "hash"},
+};
+
+bool SameIgnoringCase(const char* a, const char* b)
+{
+    while (*a != '\0' && FoldAscii(*a) == FoldAscii(*b)) {
+        ++a;
+        ++b;
+    }
+    return FoldAscii(*a) == FoldAscii(*b);
+}
 
 // An option is named by the first two characters of its word or token, in
 // either case; whatever follows belongs to its value.
@@ -28,7 +55,6 @@ int SetMediaTypeFromCode(const char* value)
 // it leaves the name as it was.
 bool SetName(char* name, const char* value, size_t length)
 {
-    g_baseBootSectorNamed = true;
     if (length >= kBaseBootSectorFileCapacity)
         return false;
     std::memcpy(name, value, length);
@@ -47,6 +73,7 @@ bool SetMediaType(const char* value, size_t, bool commandLine)
 
 bool SetBaseBootSectorFile(const char* value, size_t length, bool)
 {
+    g_baseBootSectorNamed = true;
     return SetName(g_baseBootSectorFile, value, length);
 }
 
@@ -120,6 +147,28 @@ size_t TokenLength(const char* token)
 }
 
 }  // namespace
+
+bool TakesNextWord(const char* word)
+{
+    for (const OptionSpelling& option : kOptionSpellings) {
+        if (option.takesValue && IsOption(word, option.letter) && word[2] == '\0')
+            return true;
+    }
+    return false;
+}
+
+std::string OptionMeantBy(const char* dashWord)
+{
+    for (const OptionSpelling& option : kOptionSpellings) {
+        if (dashWord[1] == '-') {
+            if (SameIgnoringCase(dashWord + 2, option.longName))
+                return std::string("/") + option.letter;
+        } else if (FoldAscii(dashWord[1]) == option.letter) {
+            return std::string("/") + (dashWord + 1);
+        }
+    }
+    return "";
+}
 
 bool ParseCommandLineOptions(int argc, const char* const argv[], int first)
 {

@@ -4,8 +4,19 @@
 // command line.
 #pragma once
 
+#include <string>
+
 // Each returns false when a "/B" value does not fit in g_baseBootSectorFile;
 // such a value leaves the name as it was. A "/R" or "/L" value that cannot
 // be taken sets g_refusedOption.
 bool ParseEnvironmentOptions(const char* text);
 bool ParseCommandLineOptions(int argc, const char* const argv[], int first);
+
+// Whether an option word is just an option's two characters, so that it takes
+// the next word as its value.
+bool TakesNextWord(const char* word);
+
+// The option that a word beginning with "-" was meant to be, as it is
+// written here ("-V": "/V", "-m19": "/m19", "--verify": "/V"), or empty when
+// it means none.
+std::string OptionMeantBy(const char* dashWord);

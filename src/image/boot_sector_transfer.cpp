@@ -19,6 +19,7 @@ bool VerifyBootSector(BYTE drive, BYTE* buffer)
 {
     if (!ReopenDisk(drive))
         return false;
+    std::fprintf(stderr, "Verifying Real disk...\n");
     if (SectorReadsBack(drive, 0, buffer, buffer + kSectorSize))
         return true;
     std::fprintf(stderr, "Can't verify Real disk.\n");

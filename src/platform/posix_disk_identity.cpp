@@ -30,17 +30,23 @@ bool LoopBackingFile(int fd, const struct stat& status, uint64_t& device, uint64
 
 }  // namespace
 
-BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size)
+DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh)
 {
     DriveHandle* drive = FindDrive(handle);
     if (drive == nullptr)
-        return Fail(ERROR_INVALID_HANDLE, FALSE);
+        return Fail(ERROR_INVALID_HANDLE, INVALID_FILE_SIZE);
     struct stat status;
     uint64_t bytes = 0;
-    if (fstat(drive->fd, &status) != 0 || (S_ISBLK(status.st_mode) && !BlockDeviceBytes(drive->fd, bytes)))
-        return FailFromErrno();
-    size->QuadPart = S_ISBLK(status.st_mode) ? static_cast<int64_t>(bytes) : status.st_size;
-    return TRUE;
+    if (fstat(drive->fd, &status) != 0 || (S_ISBLK(status.st_mode) && !BlockDeviceBytes(drive->fd, bytes))) {
+        FailFromErrno();
+        return INVALID_FILE_SIZE;
+    }
+    if (!S_ISBLK(status.st_mode))
+        bytes = static_cast<uint64_t>(status.st_size);
+    if (sizeHigh != nullptr)
+        *sizeHigh = static_cast<DWORD>(bytes >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(bytes);
 }
 
 BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information)

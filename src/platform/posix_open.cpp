@@ -17,6 +17,10 @@
 
 namespace {
 
+// After the reason a drive that is not there did not open: a user who
+// expected /dev/fd0 may have a USB floppy drive, which is another device.
+constexpr char kHowDrivesAreNamed[] = "; a drive is A: to Z: (VLDK_DRIVE_A..Z) or a device (/dev/sdb)";
+
 bool IsVwin32Name(LPCSTR name) { return strcasecmp(name, "\\\\.\\vwin32") == 0; }
 
 bool IsDeviceName(LPCSTR name) { return std::strncmp(name, "\\\\.\\", 4) == 0; }
@@ -68,6 +72,8 @@ HANDLE OpenPath(const std::string& path, DWORD access, bool isDrive)
         drive->fd = open(path.c_str(), O_RDONLY | flags);
     }
     struct stat status;
+    if (drive->fd < 0 && isDrive && errno == ENOENT)
+        return AbandonOpen(drive, ERROR_FILE_NOT_FOUND, ErrnoReason(path, ENOENT) + kHowDrivesAreNamed);
     if (drive->fd < 0 || fstat(drive->fd, &status) != 0)
         return AbandonOpenWithErrno(drive, errno);
     drive->blockDevice = S_ISBLK(status.st_mode);

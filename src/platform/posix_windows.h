@@ -34,6 +34,7 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 // The longest path that Linux takes, its terminator included.
 constexpr DWORD MAX_PATH = 4096;
 #define WINAPI
@@ -165,8 +166,11 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD moved, LPOVERL
 // Writes out what was written to a drive and is still held on the way to
 // it, down to the floppy driver's own track buffer.
 BOOL FlushFileBuffers(HANDLE handle);
-// The size of the disk or file behind a handle, in bytes.
-BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size);
+// The size of the disk or file behind a handle, in bytes: the low half as
+// the result, the high half into sizeHigh. On failure INVALID_FILE_SIZE,
+// with the last-error value set (a size whose low half is all ones leaves
+// it ERROR_SUCCESS).
+DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh);
 BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information);
 DWORD GetFileAttributesA(LPCSTR name);
 // Creates a new empty file "PREuuuu.TMP" in the folder (PRE the prefix's

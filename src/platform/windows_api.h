@@ -6,17 +6,22 @@
 #include <windows.h>
 // A Windows path never begins with "/", so such a word is always an option.
 constexpr bool kPathsBeginWithSlash = false;
-// Any drive parameter names a drive by its first character.
-constexpr bool kStrictDriveNames = false;
+// How a drive is named, for the line that refuses a word that names none.
+constexpr char kDriveForms[] = "its letter (A:)";
+// The usage text needs no word on drives: Windows users name them by letter.
+constexpr char kUsageDriveLine[] = "";
 // What ends the folder part of a file name.
 constexpr char kFolderSeparators[] = "\\/:";
 #else
 #include "posix_windows.h"
 // Every absolute path begins with "/", so such a word may be a parameter.
 constexpr bool kPathsBeginWithSlash = true;
-// A file name is a drive only when written as a path, so a drive parameter
-// is a letter form or a path, and anything else names no drive.
-constexpr bool kStrictDriveNames = true;
+// An image file can stand in for a drive by its path, but a word that names
+// no drive is far more often a file typed in the wrong place: the forms
+// offered are those of real drives.
+constexpr char kDriveForms[] = "its letter (A:) or its device (/dev/fd0, /dev/sdb)";
+constexpr char kUsageDriveLine[] =
+    "Drive: A: (/dev/fd0), B: (/dev/fd1), a letter that VLDK_DRIVE_A..Z names, or a device (/dev/sdb)\n";
 constexpr char kFolderSeparators[] = "/";
 #endif
 
@@ -31,7 +36,7 @@ constexpr char kFolderSeparators[] = "/";
 bool IsDrivePath(const char* parameter);
 
 // The drive index that stands for the drive path from then on (Linux).
-// Windows names no drive by path: it gets drive index 0.
+// Windows names no drive by path, so it never binds one.
 BYTE BindDrivePath(const char* path);
 
 // One line, without its end, that says why Open of a drive failed with the

@@ -25,12 +25,11 @@ bool IsLetterForm(const char* parameter)
 
 BYTE DriveIndexFromParameter(const char* driveParameter)
 {
-    const char first = driveParameter[0];
-    if (IsAsciiLetter(first) && (!kStrictDriveNames || IsLetterForm(driveParameter)))
-        return static_cast<BYTE>((first & ~0x20) - 'A');
+    if (IsLetterForm(driveParameter))
+        return static_cast<BYTE>((driveParameter[0] & ~0x20) - 'A');
     if (IsDrivePath(driveParameter))
         return BindDrivePath(driveParameter);
-    return kStrictDriveNames ? kNotADrive : 0;
+    return kNotADrive;
 }
 
 bool NameDrive(const char* driveParameter, BYTE& drive)
@@ -38,9 +37,8 @@ bool NameDrive(const char* driveParameter, BYTE& drive)
     drive = DriveIndexFromParameter(driveParameter);
     if (drive != kNotADrive)
         return true;
-    const bool empty = driveParameter[0] == '\0';
-    std::fprintf(stderr, "%s is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./%s)\n",
-                 empty ? "An empty word" : driveParameter, empty ? "disk.img" : driveParameter);
+    std::fprintf(stderr, "%s is not a drive; name one by %s\n",
+                 driveParameter[0] == '\0' ? "An empty word" : driveParameter, kDriveForms);
     return false;
 }
 

@@ -14,12 +14,11 @@ constexpr BYTE kNotADrive = 0xFF;
 // letter, then optionally a colon, then optionally one separator).
 bool IsLetterForm(const char* parameter);
 
-// The drive index of a drive parameter. Where the platform names drives by
-// path (Linux), a path is the drive it names, with the index the platform
-// binds to it; a letter form (A, a:, A:\ or a:/) gives the letter's place in
-// the alphabet counted from A = 0; anything else names no drive. Elsewhere
-// only the first character counts: an ASCII letter gives its place, anything
-// else 0.
+// The drive index of a drive parameter. A letter form (A, a:, A:\ or a:/)
+// gives the letter's place in the alphabet counted from A = 0. Where the
+// platform names drives by path (Linux), a path is the drive it names, with
+// the index the platform binds to it. Anything else names no drive, so that
+// a file name typed where the drive belongs never writes one.
 BYTE DriveIndexFromParameter(const char* driveParameter);
 
 // The drive index of a command's drive parameter, into drive. A parameter

@@ -26,6 +26,19 @@ private:
 
 LONG SectorOffset(DWORD sector) { return static_cast<LONG>(sector * kSectorSize); }
 
+// The size of the disk or file behind a handle, from both halves that
+// GetFileSize gives: Windows 95 has no GetFileSizeEx.
+bool FileBytes(HANDLE handle, int64_t& bytes)
+{
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD low = GetFileSize(handle, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
+        return false;
+    bytes = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+    return true;
+}
+
 // The media of floppy drives, 8", 5.25" and 3.5", of every density.
 bool IsFloppyMedia(MEDIA_TYPE media)
 {
@@ -47,7 +60,6 @@ int64_t DiskBytes(HANDLE volume, bool& floppy)
 {
     DISK_GEOMETRY geometry;
     GET_LENGTH_INFORMATION length;
-    LARGE_INTEGER size;
     DWORD returned;
     floppy = true;
     if (DeviceIoControl(volume, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
@@ -58,7 +70,8 @@ int64_t DiskBytes(HANDLE volume, bool& floppy)
     }
     if (DeviceIoControl(volume, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length, &returned, nullptr))
         return length.Length.QuadPart;
-    return GetFileSizeEx(volume, &size) ? size.QuadPart : 0;
+    int64_t bytes = 0;
+    return FileBytes(volume, bytes) ? bytes : 0;
 }
 
 // What the system says the disk is, before anything is written to it: a
@@ -173,15 +186,15 @@ void VolumeSectorDevice::SetMediaGeometry(HANDLE handle, int, DWORD heads, DWORD
     g_mediaNumbering = {heads, sectorsPerTrack};
     g_driveNumbering = {};
     DISK_GEOMETRY geometry;
-    LARGE_INTEGER size;
+    int64_t bytes = 0;
     DWORD returned;
     if (SetDriveGeometry(handle, heads, sectorsPerTrack))
         return;
     if (DeviceIoControl(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
                         nullptr))
         g_driveNumbering = {geometry.TracksPerCylinder, geometry.SectorsPerTrack};
-    else if (GetFileSizeEx(handle, &size))
-        g_driveNumbering = NumberingOfSectors(size.QuadPart / kSectorSize);
+    else if (FileBytes(handle, bytes))
+        g_driveNumbering = NumberingOfSectors(bytes / kSectorSize);
 }
 
 DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)

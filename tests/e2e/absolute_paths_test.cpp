@@ -21,7 +21,7 @@ TEST_F(AbsolutePathsTest, VAndRWithAbsoluteFilesAndDrive)
 
     RunResult result = Run({"V", "A:", Path("copy.dsk")});
     if (!PathsAreParameters()) {
-        EXPECT_EQ(result.err, Start() + kUsage);
+        EXPECT_EQ(result.err, Start() + Usage());
         EXPECT_EQ(result.status, 1);
         return;
     }
@@ -41,7 +41,7 @@ TEST_F(AbsolutePathsTest, NWithAbsolutePathsAndOptionsAfterThem)
 
     RunResult result = Run({"N", Path("game.dsk"), Path("new.dsk"), "/M19"});
     if (!PathsAreParameters()) {
-        EXPECT_EQ(result.err, Start() + kUsage);
+        EXPECT_EQ(result.err, Start() + Usage());
         return;
     }
     EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kNProgress + MediaMismatchLine(source, 2));
@@ -52,11 +52,20 @@ TEST_F(AbsolutePathsTest, NWithAbsolutePathsAndOptionsAfterThem)
     EXPECT_EQ(ReadFileBytes(Path("short.dsk")), ExpectedNewImage(boot, kNewImageLayouts[3]));
 }
 
+// Such a word starts the options, and when that leaves too few parameters,
+// a line says why before the usage text.
 TEST_F(AbsolutePathsTest, AWordWhoseFolderDoesNotExistStillStartsTheOptions)
 {
-    const RunResult result = Run({"V", "A:", "/no/such/dir/x.dsk"});
-    EXPECT_EQ(result.err, Start() + kUsage);
-    EXPECT_EQ(result.status, 1);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"V", "A:", "/media/nosuch/x.dsk"}, "/media/nosuch/x.dsk is taken for an option: there is no folder /media/nosuch\n"},
+        {{"V", "/no/such/disk.img", "x.dsk"}, "/no/such/disk.img is taken for an option: there is no folder /no/such\n"},
+        {{"V", "A:", "/x.dsk"}, ""}};
+    for (const auto& [args, line] : cases) {
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.err, Start() + (PathsAreParameters() ? line : "") + Usage()) << args[2];
+        EXPECT_EQ(result.status, 1);
+    }
+    EXPECT_FALSE(FileExists(Path("x.dsk")));
 }
 
 }  // namespace

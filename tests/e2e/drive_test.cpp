@@ -27,6 +27,44 @@ TEST_F(DriveTest, RWritesTheWholeDisk)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
 }
 
+// A drive is a letter form, or on Linux a path; any other word is refused
+// before any disk or file is opened, also when the drive was forgotten and B
+// took the file, and the disks behind A: and B: stay as they were. Every
+// letter form names its drive, in either case.
+TEST_F(DriveTest, OnlyALetterFormNamesADrive)
+{
+    const std::string first = BackImage('A', 1440, 1);
+    const std::string second = BackImage('B', 1440, 2);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 3));
+    WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 4));
+    CopyBaseBootSector();
+    const std::vector<std::string> commands[] = {
+        {"R", "game.dsk", "backup.img"}, {"R", "game.dsk", "9"},     {"R", "game.dsk", "Apple"},
+        {"R", "game.dsk", "sdb"},        {"R", "game.dsk", "fd0"},   {"R", "game.dsk", "b::"},
+        {"R", "game.dsk", ""},           {"B", "game.dsk", "9"},     {"B", "boot.bsc"},
+        {"F", "backup.img"},             {"V", "bravo.img", "v.dsk"}, {"S", "1:", "s.bsc"}};
+    for (const auto& command : commands) {
+        const RunResult result = Run(command);
+        const std::string drive = command[0] == "V" || command[0] == "S" ? command[1] : command.back();
+        EXPECT_EQ(result.err, Start() + NotADrive(drive)) << command[0] << " " << drive;
+        EXPECT_EQ(result.status, 2) << command[0] << " " << drive;
+    }
+    EXPECT_EQ(ReadFileBytes(first), DiskPattern(1440, 1));
+    EXPECT_EQ(ReadFileBytes(second), DiskPattern(1440, 2));
+    EXPECT_FALSE(FileExists(Path("backup.img")));
+    EXPECT_FALSE(FileExists(Path("v.dsk")));
+    EXPECT_FALSE(FileExists(Path("s.bsc")));
+    for (const std::string drive : {"a:", "A:", "a", "a:\\", "a:/"}) {
+        const RunResult result = Run({"V", drive, "v.dsk"});
+        EXPECT_EQ(result.err, Start() + kVProgress) << drive;
+        EXPECT_EQ(result.status, 0) << drive;
+        EXPECT_EQ(ReadFileBytes(Path("v.dsk")), DiskPattern(1440, 1)) << drive;
+    }
+    const RunResult result = Run({"V", "b:", "v.dsk"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("v.dsk")), DiskPattern(1440, 2));
+}
+
 // An image shorter than a whole disk is refused before the disk is written;
 // of a longer one of no type's size the first 1440 sectors are written.
 TEST_F(DriveTest, RChecksTheSizeOfTheImageBeforeItWrites)
@@ -206,7 +244,7 @@ TEST_F(DriveTest, BWritesOnlySector0)
 }
 
 // /V, from the command line or VLDK: R and B read back what they wrote,
-// from the disk closed and opened again.
+// from the disk closed and opened again, and say so.
 TEST_F(DriveTest, RAndBWithVerify)
 {
     const std::string image = BackImage('A', 1440, 1);
@@ -217,7 +255,7 @@ TEST_F(DriveTest, RAndBWithVerify)
     EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
     WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 3));
     result = Run({"B", "boot.bsc", "A:"}, {{"VLDK", "/verify"}});
-    EXPECT_EQ(result.err, Start() + kBProgress);
+    EXPECT_EQ(result.err, Start() + kBProgress + kBVerifyProgress);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(SectorOf(ReadFileBytes(image), 0), SectorPattern(0, 3));
 }
@@ -255,8 +293,7 @@ TEST_F(DriveTest, SThenBBetweenTwoDrives)
     EXPECT_EQ(ReadFileBytes(second), expected);
 }
 
-// On Windows only the first character counts; on Linux a word that is more
-// than a letter form names no drive.
+// A letter form names the drive of its letter, in either case.
 TEST_F(DriveTest, TheLetterOfTheDriveCountsInEitherCase)
 {
     BackImage('A', 1440, 1);
@@ -267,8 +304,6 @@ TEST_F(DriveTest, TheLetterOfTheDriveCountsInEitherCase)
         uint32_t seed;
     };
     std::vector<Case> cases = {{"a:", 1}, {"B", 2}, {"b:\\", 2}};
-    if (runner.underWine())
-        cases.push_back({"Apple", 1});
     // Wine's DOS calls only A: and B: floppy drives, and Y: a fixed disk.
     if (runner.family() == Family::Windows95) {
         const RunResult result = Run({"S", "y", "boot.bsc"});

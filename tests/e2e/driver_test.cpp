@@ -18,7 +18,7 @@ protected:
 TEST_F(DriverTest, NoArgumentsPrintsBannerAndUsage)
 {
     const RunResult result = Run({});
-    EXPECT_EQ(result.err, std::string(kBanner) + kUsage);
+    EXPECT_EQ(result.err, kBanner + Usage());
     EXPECT_EQ(result.status, 1);
 }
 
@@ -33,16 +33,72 @@ TEST_F(DriverTest, UnknownCommandsAndTooFewParametersPrintUsage)
     };
     for (const auto& args : cases) {
         const RunResult result = Run(args);
-        EXPECT_EQ(result.err, Start() + kUsage) << args[0];
+        EXPECT_EQ(result.err, Start() + Usage()) << args[0];
         EXPECT_EQ(result.status, 1) << args[0];
     }
     EXPECT_FALSE(FileExists(Path("disk.dsk")));
 }
 
+// The questions that Linux programs answer, as the first word: the answer on
+// stdout alone and status 0, so that a pipe shows it.
+TEST_F(DriverTest, HelpAndVersionAnswerOnStdout)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"--help", Usage()}, {"-h", Usage()}, {"--version", "veldisk 1.0.0\n"}, {"--help", Usage()}};
+    for (const auto& [word, answer] : cases) {
+        const RunResult result = runner.Run(dir.path(), {word});
+        EXPECT_EQ(result.out, answer) << word;
+        EXPECT_EQ(result.err, "") << word;
+        EXPECT_EQ(result.status, 0) << word;
+    }
+}
+
+// Options begin with "/". A word that begins with "-", as other programs
+// take options, is refused before anything is opened, naming the option
+// meant where there is one; the value of an option is the option's, and "-"
+// alone is a name.
+TEST_F(DriverTest, AWordThatBeginsWithADashIsRefused)
+{
+    BackDriveA();
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    const std::string hint = " is not an option; options begin with /";
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"R", "game.dsk", "A:", "-V"}, "-V" + hint + ": /V"},
+        {{"R", "game.dsk", "A:", "-v"}, "-v" + hint + ": /v"},
+        {{"R", "game.dsk", "A:", "--verify"}, "--verify" + hint + ": /V"},
+        {{"R", "game.dsk", "A:", "/M19", "-Bboot.bsc"}, "-Bboot.bsc" + hint + ": /Bboot.bsc"},
+        {{"N", "new.dsk", "-M19"}, "-M19" + hint + ": /M19"},
+        {{"N", "new.dsk", "--media"}, "--media" + hint + ": /M"},
+        {{"V", "A:", "-x"}, "-x" + hint},
+        {{"V", "A:", "new.dsk", "--"}, "--" + hint},
+        {{"R", "game.dsk", "A:", "--help"}, "--help" + hint},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = Run(c.args);
+        EXPECT_EQ(result.err, kBanner + c.line + "\n") << c.args.back();
+        EXPECT_EQ(result.status, 1) << c.args.back();
+    }
+    EXPECT_EQ(ReadFileBytes(Path("drive-a.img")), DiskPattern(1440, 1));
+    EXPECT_FALSE(FileExists(Path("new.dsk")));
+    EXPECT_FALSE(FileExists(Path("-x")));
+
+    WriteFileBytes(Path("-x.bsc"), SectorPattern(0, 5));
+    RunResult result = Run({"N", "new.dsk", "/B", "-x.bsc"});
+    EXPECT_EQ(result.err, Start("-x.bsc") + MediaTypeLine(0) + kNProgress + MediaMismatchLine(SectorPattern(0, 5), 0));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(SectorPattern(0, 5), kNewImageLayouts[0]));
+    result = Run({"V", "A:", "-"});
+    EXPECT_EQ(result.err, Start() + kVProgress);
+    EXPECT_EQ(ReadFileBytes(Path("-")), DiskPattern(1440, 1));
+}
+
 TEST_F(DriverTest, OptionsBeforeTheParametersLeaveTooFewOfThem)
 {
     const RunResult result = Run({"V", "/Bx.bsc", "A:", "disk.dsk"});
-    EXPECT_EQ(result.err, Start("x.bsc") + kUsage);
+    EXPECT_EQ(result.err, Start("x.bsc") + Usage());
     EXPECT_EQ(result.status, 1);
 }
 

@@ -19,6 +19,11 @@ protected:
 
     std::string Path(const std::string& name) const { return dir / name; }
 
+    // Linux names drives by path too; Windows (under Wine) by letter alone.
+    bool NamesDrivesByPath() const { return !runner.underWine(); }
+    std::string Usage() const { return UsageText(NamesDrivesByPath()); }
+    std::string NotADrive(const std::string& word) const { return NotADriveLine(word, NamesDrivesByPath()); }
+
     // A base boot sector file that comes with the tool, in the run's folder.
     void CopyBaseBootSector(const std::string& file = "default.bsc")
     {

@@ -143,11 +143,17 @@ TEST_F(LinuxDriveTest, AnImageLockedByAnotherProgramDoesNotOpen)
     EXPECT_EQ(Run({"V", "A:", "disk.dsk"}).status, 0) << "the lock is free again";
 }
 
-TEST_F(LinuxDriveTest, AMissingPathSaysSo)
+// A drive that is not there, named by its path or by a letter, says so and
+// how drives are named: a user who expected /dev/fd0 may have a USB drive.
+TEST_F(LinuxDriveTest, AMissingDriveSaysSoAndHowDrivesAreNamed)
 {
     const std::string missing = Path("missing.img");
-    const RunResult result = Run({"V", missing, "disk.dsk"});
-    EXPECT_EQ(result.err, Start() + OpenFailure(missing + ": No such file or directory"));
+    const std::string why = ": No such file or directory; a drive is A: to Z: (VLDK_DRIVE_A..Z) or a device (/dev/sdb)";
+    RunResult result = Run({"V", missing, "disk.dsk"});
+    EXPECT_EQ(result.err, Start() + OpenFailure(missing + why));
+    EXPECT_EQ(result.status, 2);
+    result = Run({"V", "A:", "disk.dsk"}, {{"VLDK_DRIVE_A", Path("no-fd0")}});
+    EXPECT_EQ(result.err, Start() + OpenFailure(Path("no-fd0") + why));
     EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(FileExists(Path("disk.dsk")));
 }

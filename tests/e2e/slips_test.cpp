@@ -1,6 +1,6 @@
 // Slips of the hand on Linux that must lose no data: a disk named as the
-// output, the file behind the loop device being read, a file name taken for
-// a drive, and a command stopped half way.
+// output, the file behind the loop device being read, a path as the drive,
+// an option typed the Linux way, and a command stopped half way.
 #include "drive_fixture.h"
 #include "terminal_screen.h"
 #include "../block_devices.h"
@@ -19,11 +19,6 @@ namespace {
 
 constexpr char kDiskOutput[] = "Virtual disk file is a disk; write disks with R or B.\n";
 constexpr char kSameFile[] = "Virtual disk file and Real disk are the same file.\n";
-
-std::string NotADrive(const std::string& name)
-{
-    return name + " is not a drive; name one by its letter (A:) or its path (/dev/sdb, ./" + name + ")\n";
-}
 
 class SlipTest : public DriveTest {
 protected:
@@ -236,30 +231,24 @@ TEST_F(SlipTest, WhatIsNoDiskIsNoDrive)
     EXPECT_FALSE(FileExists(Path("x.dsk")));
 }
 
-// A drive is a letter form or a path; any other word is refused before any
-// disk is opened, also when the drive was forgotten and B took the file.
-TEST_F(SlipTest, AWordThatIsNoDriveIsRefused)
+// "-V", typed as Linux programs take options, never leaves a write
+// unverified: R is refused before the disk is opened, and the disk stays.
+TEST_F(SlipTest, ADashOptionIsRefusedBeforeTheDiskIsWritten)
 {
-    const std::string first = BackImage('A', 1440, 1);
-    const std::string second = BackImage('B', 1440, 2);
-    WriteFileBytes(Path("other.dsk"), DiskPattern(1440, 3));
-    WriteFileBytes(Path("boot.bsc"), SectorPattern(0, 4));
-    CopyBaseBootSector();
-    const std::vector<std::string> commands[] = {
-        {"R", "other.dsk", "backup.img"}, {"R", "other.dsk", "9"}, {"R", "other.dsk", "sdb"},
-        {"R", "other.dsk", "fd0"},        {"B", "other.dsk", "9"}, {"B", "boot.bsc"},
-        {"B", "other.dsk", "Apple"}};
-    for (const auto& command : commands) {
-        const RunResult result = Run(command);
-        EXPECT_EQ(result.err, Start() + NotADrive(command.back())) << command.back();
-        EXPECT_EQ(result.status, 2);
+    RequireAvailable(LoopDevicesUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string image = Path("disk.img");
+    WriteFileBytes(image, DiskPattern(1440, 1));
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    WriteFileBytes(Path("x.dsk"), DiskPattern(1440, 2));
+    for (const std::string word : {"-V", "--verify"}) {
+        const RunResult result = Run({"R", "x.dsk", loop.path(), word});
+        EXPECT_EQ(result.err, kBanner + word + " is not an option; options begin with /: /V\n");
+        EXPECT_EQ(result.status, 1);
     }
-    const RunResult empty = Run({"R", "other.dsk", ""});
-    EXPECT_EQ(empty.err, Start() + "An empty word is not a drive; name one by its letter (A:) or its path "
-                                   "(/dev/sdb, ./disk.img)\n");
-    EXPECT_EQ(empty.status, 2);
-    EXPECT_EQ(ReadFileBytes(first), DiskPattern(1440, 1));
-    EXPECT_EQ(ReadFileBytes(second), DiskPattern(1440, 2));
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
 }
 
 // A word with a "/" in it is the path of the drive, relative ones too.

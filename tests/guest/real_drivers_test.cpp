@@ -378,7 +378,7 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     ExpectStep(run, "r", 0, Start() + kRProgress);
     ExpectStep(run, "r-verify", 2,
                Start() + kRProgress + kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439));
-    ExpectStep(run, "b-verify", 2, Start() + kBProgress + "Can't verify Real disk.\n");
+    ExpectStep(run, "b-verify", 2, Start() + kBProgress + kBVerifyProgress + "Can't verify Real disk.\n");
 }
 
 }  // namespace
