@@ -1,10 +1,10 @@
 #include "output_file.h"
 
+#include "file_replacement.h"
 #include "image_files.h"
+#include "interruption.h"
 #include "progress_line.h"
 #include "../platform/windows_api.h"
-
-#include <vector>
 
 namespace {
 
@@ -13,17 +13,6 @@ std::string FolderOf(const std::string& name)
 {
     const size_t end = name.find_last_of(kFolderSeparators);
     return end == std::string::npos ? "." : name.substr(0, end + 1);
-}
-
-// The 95 family has no MoveFileExA: there the old file goes first.
-bool ReplaceFile(const std::string& from, const std::string& to)
-{
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
-        return false;
-    DeleteFileA(to.c_str());
-    return MoveFileA(from.c_str(), to.c_str()) != FALSE;
 }
 
 }  // namespace
@@ -36,42 +25,76 @@ bool RefuseDiskOutput(const char* name)
     return true;
 }
 
-OutputFile::OutputFile(const char* name) : shown_(name), name_(name) {}
+OutputFile::OutputFile(const char* name) : shown_(name) {}
 
 OutputFile::~OutputFile()
 {
     Close();
     if (!temporary_.empty())
         DeleteFileA(temporary_.c_str());
+    ForgetTemporary();
 }
 
-std::string OutputFile::NameToWrite()
+void OutputFile::ForgetTemporary()
 {
-    // A folder, or a file that may not be written, is not replaced either:
-    // opening it to write fails with the reason.
-    const DWORD attributes = GetFileAttributesA(name_.c_str());
-    const bool refused = attributes != INVALID_FILE_ATTRIBUTES
-        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
-    if (refused || KindOfOutput(name_.c_str()) == OutputKind::Stream)
-        return name_;
-    name_ = ReplacedFileName(name_.c_str());
-    std::vector<char> temporary(MAX_PATH + 1);
-    if (GetTempFileNameA(FolderOf(name_).c_str(), "vld", 0, temporary.data()) == 0)
-        return "";
-    temporary_ = temporary.data();
-    return temporary_;
+    RemoveOnSecondStop(nullptr);
+    temporary_.clear();
+}
+
+void OutputFile::ReportOpenFailure(const std::string& name)
+{
+    std::fprintf(stderr, "Can't open output Virtual disk file\n");
+    PrintFileFailure(name.c_str());
+}
+
+// A folder, or a file that may not be written, is not replaced: opening it
+// to write fails with the reason. A folder that may not be written keeps
+// an existing file that may be: it is rewritten in place.
+bool OutputFile::OpenFile()
+{
+    if (!ReplacedFileName(shown_.c_str(), replaced_)) {
+        ReportOpenFailure(shown_);
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesA(replaced_.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        stream_ = std::fopen(replaced_.c_str(), "wb");
+        isStream_ = stream_ != nullptr;
+        if (!isStream_)
+            ReportOpenFailure(shown_);
+        return isStream_;
+    }
+    if (!NameFitsFolder(replaced_)) {
+        ReportOpenFailure(shown_);
+        return false;
+    }
+    const std::string folder = FolderOf(replaced_);
+    stream_ = CreateTemporaryFile(folder, temporary_);
+    if (stream_ == nullptr && exists && GetLastError() == ERROR_ACCESS_DENIED) {
+        stream_ = std::tmpfile();
+        inPlace_ = true;
+    }
+    if (stream_ == nullptr) {
+        ReportOpenFailure(folder);
+        return false;
+    }
+    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    return true;
 }
 
 bool OutputFile::Open()
 {
-    const std::string written = NameToWrite();
-    if (!written.empty())
-        stream_ = OpenImageFile(written.c_str(), "wb");
-    if (stream_ == nullptr) {
-        std::fprintf(stderr, "Can't open output Virtual disk file\n");
-        PrintFileFailure(shown_.c_str());
+    isStream_ = KindOfOutput(shown_.c_str()) == OutputKind::Stream;
+    if (!isStream_) {
+        if (!OpenFile())
+            return false;
+    } else if ((stream_ = OpenOutputStream(shown_.c_str())) == nullptr) {
+        if (!StopRequested(0))
+            ReportOpenFailure(shown_);
         return false;
     }
+    UseImageFileBuffer(stream_);
     return true;
 }
 
@@ -98,22 +121,25 @@ void OutputFile::Close()
     stream_ = nullptr;
 }
 
-// Bytes still held by the stream reach the file only as it is closed.
+// Bytes still held by the stream reach the file only as it is closed; a
+// file's reach the disk before it takes its place.
 bool OutputFile::Commit()
 {
-    const bool closed = std::fclose(stream_) == 0;
+    if (inPlace_) {
+        if (std::fflush(stream_) != 0)
+            ReportWriteFailure();
+        const bool copied = !failed_ && CopyIntoFile(stream_, replaced_, shown_.c_str());
+        Close();
+        return copied;
+    }
+    const bool closed = isStream_ ? std::fclose(stream_) == 0 : CloseOnDisk(stream_);
     stream_ = nullptr;
     if (!closed)
         ReportWriteFailure();
-    if (failed_)
-        return false;
-    if (temporary_.empty())
-        return true;
-    if (!ReplaceFile(temporary_, name_)) {
-        std::fprintf(stderr, "Can't put the new Virtual disk file in place of %s.\n", shown_.c_str());
-        PrintFileFailure(shown_.c_str());
-        return false;
-    }
-    temporary_.clear();
-    return true;
+    if (failed_ || isStream_)
+        return !failed_;
+    RemoveOnSecondStop(nullptr);
+    const bool placed = PutInPlace(temporary_, replaced_, shown_.c_str());
+    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    return placed;
 }

@@ -174,14 +174,10 @@ int MediaTypeOfDisk(BYTE drive, BYTE* buffer)
 bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType)
 {
     BYTE drive;
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
+    OutputFile file(fileName);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
     if (buffer == nullptr)
         return false;
-    OutputFile file(fileName);
-    if (!file.Open()) {
-        FreeBufferAndCloseDisk(buffer);
-        return false;
-    }
     const Layout layout = UseMediaType(drive, mediaType >= 0 ? mediaType : MediaTypeOfDisk(drive, buffer), "disk");
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     bool allRead = true;
