@@ -14,6 +14,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before the first line: a reader of stderr that goes away stops nothing.
+    WatchForInterruptions();
     PrintBanner();
     if (argc < 2)
         PrintUsageAndExit();
@@ -38,7 +40,6 @@ int main(int argc, char* argv[])
     }
     FindBaseBootSectorFile();
     std::fprintf(stderr, "Default Base boot sector file is %s\n", g_baseBootSectorFile);
-    WatchForInterruptions();
     const bool succeeded = RunCommand(argv, leadingCount);
     delete g_sectorDevice;
     if (succeeded)

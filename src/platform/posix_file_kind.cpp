@@ -48,8 +48,8 @@ OutputKind KindOfOutput(const char* name)
 namespace {
 
 // Where the link leads, read as the kernel reads it: relative to the
-// link's own folder.
-bool ReadLink(const std::string& link, std::string& target)
+// link's own folder. The link is a copy: target may be the same string.
+bool ReadLink(const std::string link, std::string& target)
 {
     char text[PATH_MAX];
     const ssize_t length = readlink(link.c_str(), text, sizeof text - 1);
