@@ -12,6 +12,7 @@
 namespace {
 
 PHANDLER_ROUTINE g_ctrlHandler = nullptr;
+volatile sig_atomic_t g_stopsPassed = 0;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -40,6 +41,7 @@ bool InstallHandler(void (*handler)(int), int flags)
 
 void PassSignal(int signal)
 {
+    g_stopsPassed = 1;
     if (g_ctrlHandler(signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT))
         return;
     std::signal(signal, SIG_DFL);
@@ -95,7 +97,12 @@ int OpenUntilStopped(const char* name, int flags, mode_t mode)
     const bool watched = g_ctrlHandler != nullptr;
     if (watched)
         InstallHandler(PassSignal, 0);
-    const int fd = open(name, flags, mode);
+    // A stop that came before the open would not end its wait.
+    int fd = -1;
+    if (g_stopsPassed)
+        errno = EINTR;
+    else
+        fd = open(name, flags, mode);
     const int error = errno;
     if (watched)
         InstallHandler(PassSignal, SA_RESTART);

@@ -290,4 +290,16 @@ TEST_F(InterruptionTest, ASecondStopLeavesNoTemporaryFile)
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 9));
 }
 
+// V waits to open a pipe that no program reads yet: a stop ends the wait,
+// and the command with its line.
+TEST_F(InterruptionTest, AStopEndsTheWaitForAPipe)
+{
+    BackImage('A', 1440, 1);
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    runner.InterruptWhenDrawn("Default Base boot sector file is");
+    const RunResult result = Run({"V", "A:", "pipe"});
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(DrawOnTerminal(result.err).text, Start() + "Interrupted at sector 0.\n");
+}
+
 }  // namespace
