@@ -5,7 +5,6 @@
 #include "windows_api.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <string>
