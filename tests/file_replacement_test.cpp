@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -111,6 +113,23 @@ TEST_F(FileReplacementTest, AFileThatCannotBeMovedOverIsRewrittenInPlace)
     EXPECT_EQ(g_fakeApi.calls.back(), "DeleteFileA " + temporary);
     EXPECT_EQ(left, "");
     EXPECT_EQ(printed, "");
+}
+
+// A copy in place that fails says so, and the new image stays whole in the
+// temporary file, which the last line names.
+TEST_F(FileReplacementTest, ACopyInPlaceThatFailsKeepsTheTemporaryFile)
+{
+    g_fakeApi.moveExError = ERROR_ACCESS_DENIED;
+    std::filesystem::remove(replaced);
+    std::filesystem::create_directory(replaced);
+    ASSERT_TRUE(WriteNewImage());
+    EXPECT_FALSE(Replace());
+    const std::string first = "Can't write the new Virtual disk file into game.dsk.\n";
+    const std::string last = "The new image is in " + temporary + "; game.dsk could not be replaced.\n";
+    EXPECT_EQ(printed.substr(0, first.size()), first) << printed;
+    EXPECT_EQ(printed.substr(printed.size() - last.size()), last) << printed;
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(ReadFileBytes(temporary), Bytes(512, 2));
 }
 
 }  // namespace

@@ -11,13 +11,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-// As many links as the kernel follows in one name.
-constexpr int kMaxLinks = 40;
-
-}  // namespace
-
 DWORD AttributesOf(const struct stat& status)
 {
     return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
@@ -46,6 +39,9 @@ OutputKind KindOfOutput(const char* name)
 }
 
 namespace {
+
+// As many links as the kernel follows in one name.
+constexpr int kMaxLinks = 40;
 
 // Where the link leads, read as the kernel reads it: relative to the
 // link's own folder. The link is a copy: target may be the same string.
