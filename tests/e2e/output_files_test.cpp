@@ -237,4 +237,51 @@ TEST_F(OutputFileTest, RootDoesNotFollowAProtectedLink)
     EXPECT_EQ(TemporaryFilesIn(Path("pub")), std::vector<std::string>{});
 }
 
+// A file system in memory on which every flush fails (unflushable_fs),
+// mounted on a folder for the life of a test.
+class UnflushableFolder {
+public:
+    explicit UnflushableFolder(const std::string& folder) : folder_(folder)
+    {
+        std::filesystem::create_directory(folder);
+        struct stat before = StatusOf(folder);
+        if (std::system(("'" VELDISK_UNFLUSHABLE_FS "' '" + folder + "' &").c_str()) != 0)
+            return;
+        for (int tries = 0; tries < 500 && !mounted_; ++tries) {
+            usleep(10000);
+            struct stat now = {};
+            mounted_ = stat(folder.c_str(), &now) == 0 && now.st_dev != before.st_dev;
+        }
+    }
+    ~UnflushableFolder()
+    {
+        if (mounted_)
+            std::system(("fusermount3 -u '" + folder_ + "'").c_str());
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// A new image whose flush fails is a failed write: the command says so,
+// the old file stays as it was and no temporary file is left.
+TEST_F(OutputFileTest, AFlushThatFailsKeepsTheOldFile)
+{
+    RequireAvailable(std::string(VELDISK_UNFLUSHABLE_FS).empty() ? "no libfuse3 here (package libfuse3-dev)" : "");
+    RequireAvailable(access("/dev/fuse", R_OK | W_OK) != 0 ? "no /dev/fuse here" : "");
+    if (IsSkipped() || HasFailure())
+        return;
+    BackImage('A', 1440, 1);
+    UnflushableFolder folder(Path("mnt"));
+    ASSERT_TRUE(folder.mounted());
+    WriteFileBytes(Path("mnt/game.dsk"), DiskPattern(1440, 9));
+    const RunResult result = Run({"V", "A:", "mnt/game.dsk"});
+    EXPECT_EQ(result.err, Start() + kVProgress + "Can't write Virtual disk file.\nmnt/game.dsk: Input/output error\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("mnt/game.dsk")), DiskPattern(1440, 9));
+    EXPECT_EQ(TemporaryFilesIn(Path("mnt")), std::vector<std::string>{});
+}
+
 }  // namespace
