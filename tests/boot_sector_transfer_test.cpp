@@ -168,8 +168,8 @@ TEST_F(BootSectorTest, SNeitherCreatesNorTruncatesWhenTheDiskDoesNotOpen)
 TEST_F(BootSectorTest, SWithAFileThatCannotBeCreatedReadsNothing)
 {
     EXPECT_FALSE(Run([&] { return SaveBootSectorToFile("A:", Path("no/dir/boot.bsc").c_str()); }));
-    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/boot.bsc"), "No such file or directory"));
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
+    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/"), "No such file or directory"));
+    EXPECT_EQ(device.calls, std::vector<std::string>{});
 }
 
 TEST_F(BootSectorTest, SThenBCopiesTheBootSectorBetweenDisks)

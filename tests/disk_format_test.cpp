@@ -61,7 +61,8 @@ TEST_P(FormatEachMediaType, FormatsEveryTrackSideThenWritesTheFileSystem)
 INSTANTIATE_TEST_SUITE_P(MediaTypes, FormatEachMediaType, ::testing::ValuesIn(kNewImageLayouts));
 
 // The first track side that cannot be formatted ends the command, before
-// the file system: the lines say which and why.
+// the file system: the lines say which, why, and what part of the disk is
+// formatted.
 TEST_F(FormatDiskTest, ATrackSideThatFailsEndsTheFormat)
 {
     const struct {
@@ -70,7 +71,8 @@ TEST_F(FormatDiskTest, ATrackSideThatFailsEndsTheFormat)
         int mediaType;
         std::string lines;
     } cases[] = {
-        {7, ERROR_CRC, 0, "Can't format Real disk track 3 side 1\n"},
+        {7, ERROR_CRC, 0,
+         "Can't format Real disk track 3 side 1\nOnly sectors 0 to 62 of the disk are formatted; format it again.\n"},
         {0, ERROR_WRITE_PROTECT, 0, "Can't format Real disk track 0 side 0\nThe disk is write-protected.\n"},
         {0, ERROR_ACCESS_DENIED, 2,
          "Can't format Real disk track 0 side 0\nYou have no permission to write this disk.\n"},

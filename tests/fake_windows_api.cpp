@@ -5,12 +5,23 @@
 
 FakeWindowsApi g_fakeApi;
 const HANDLE kFakeVolume = reinterpret_cast<HANDLE>(0x7001);
+const HANDLE kFakeStream = reinterpret_cast<HANDLE>(0x7002);
 
 namespace {
 
 DWORD g_lastError = 0;
 
-std::string HandleName(HANDLE handle) { return handle == kFakeVolume ? "volume" : "stranger"; }
+std::string HandleName(HANDLE handle)
+{
+    return handle == kFakeVolume ? "volume" : handle == kFakeStream ? "stream" : "stranger";
+}
+
+// A file call that fails with error, or else does what the real one does.
+BOOL FileCall(DWORD error, bool done)
+{
+    g_lastError = error != 0 ? error : done ? 0 : ERROR_FILE_NOT_FOUND;
+    return error == 0 && done ? TRUE : FALSE;
+}
 
 std::string Hex(DWORD value)
 {
@@ -155,3 +166,41 @@ int wsprintfA(LPSTR out, LPCSTR format, ...)
     va_end(args);
     return written;
 }
+
+HANDLE StreamHandle(std::FILE*) { return kFakeStream; }
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replaced, DWORD flags)
+{
+    g_fakeApi.calls.push_back(std::string("MoveFileExA ") + existing + " " + replaced + " " + Hex(flags));
+    return FileCall(g_fakeApi.moveExError, g_fakeApi.moveExError == 0 && std::rename(existing, replaced) == 0);
+}
+
+BOOL MoveFileA(LPCSTR existing, LPCSTR renamed)
+{
+    g_fakeApi.calls.push_back(std::string("MoveFileA ") + existing + " " + renamed);
+    return FileCall(g_fakeApi.moveError, g_fakeApi.moveError == 0 && std::rename(existing, renamed) == 0);
+}
+
+BOOL DeleteFileA(LPCSTR name)
+{
+    g_fakeApi.calls.push_back(std::string("DeleteFileA ") + name);
+    return FileCall(0, std::remove(name) == 0);
+}
+
+DWORD GetFileAttributesA(LPCSTR name)
+{
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr)
+        return INVALID_FILE_ATTRIBUTES;
+    std::fclose(file);
+    return FILE_ATTRIBUTE_NORMAL;
+}
+
+std::string DescribeFileFailure() { return "Windows error " + std::to_string(g_lastError); }
+
+// Standard error is no console here: no progress line is drawn.
+HANDLE GetStdHandle(DWORD) { return INVALID_HANDLE_VALUE; }
+
+BOOL GetConsoleMode(HANDLE, LPDWORD) { return FALSE; }
+
+DWORD GetTickCount() { return 0; }

@@ -26,7 +26,11 @@ struct FakeWindowsApi {
     const std::vector<MEDIA_TYPE>* mediaTypes = nullptr;
     std::vector<FORMAT_PARAMETERS> formats;  // each IOCTL_DISK_FORMAT_TRACKS
     DWORD formatError = 0;                   // nonzero: the format fails with it
+    // The file calls move and remove real files, and fail as chosen.
+    DWORD moveExError = 0;  // nonzero: MoveFileExA fails with it
+    DWORD moveError = 0;    // nonzero: MoveFileA fails with it
 };
 
 extern FakeWindowsApi g_fakeApi;
 extern const HANDLE kFakeVolume;
+extern const HANDLE kFakeStream;  // what StreamHandle gives every stream

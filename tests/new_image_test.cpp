@@ -61,11 +61,11 @@ TEST_F(NewImageTest, MMakesNoFileWhenSector0CannotBeRead)
     EXPECT_FALSE(FileExists(Path("new.dsk")));
 }
 
-TEST_F(NewImageTest, MWithAFileThatCannotBeCreatedReleasesTheDisk)
+TEST_F(NewImageTest, MWithAFileThatCannotBeCreatedLeavesTheDiskAlone)
 {
     EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("no/dir/new.dsk").c_str(), 0, false); }));
-    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/new.dsk"), "No such file or directory"));
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"}));
+    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/"), "No such file or directory"));
+    EXPECT_EQ(device.calls, std::vector<std::string>{});
 }
 
 TEST_F(NewImageTest, AFullVolumeGivesOneMessage)
@@ -127,7 +127,7 @@ TEST_F(NewImageTest, NWithANewFileThatCannotBeCreated)
 {
     WriteFileBytes(Path("boot.bsc"), SectorPattern(0));
     EXPECT_FALSE(Run([&] { return MakeImageFromFile(Path("boot.bsc").c_str(), Path("no/dir/x.dsk").c_str(), 0); }));
-    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/x.dsk"), "No such file or directory"));
+    EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + FileLine(Path("no/dir/"), "No such file or directory"));
     EXPECT_EQ(device.opens, 0);
 }
 

@@ -90,16 +90,26 @@ TEST_F(WholeDiskCopyTest, VOpensNoFileWhenTheDiskDoesNotOpen)
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), Bytes(100, 7));
 }
 
-// A folder is refused as the file is opened, before the disk is read.
-TEST_F(WholeDiskCopyTest, VReleasesTheDiskWhenTheFileCannotBeCreated)
+// An output that cannot be taken is refused before the disk is opened, so
+// before any sector is read: a folder that does not exist (the line names
+// the folder), a folder given as the file, a name too long for the file
+// system of its folder.
+TEST_F(WholeDiskCopyTest, AnOutputThatCannotBeTakenIsRefusedBeforeTheDiskIsOpened)
 {
-    for (const std::string& name : {Path("no/such/dir.dsk"), dir.path()}) {
+    const std::string tooLong = Path(std::string(300, 'n') + ".dsk");
+    const struct {
+        std::string name;
+        std::string line;
+    } cases[] = {
+        {Path("no/such/dir.dsk"), FileLine(Path("no/such/"), "No such file or directory")},
+        {dir.path(), FileLine(dir.path(), "Is a directory")},
+        {tooLong, FileLine(tooLong, "File name too long")},
+    };
+    for (const auto& c : cases) {
         device.calls.clear();
-        EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", name.c_str(), -1); }));
-        EXPECT_EQ(printed, "Can't open output Virtual disk file\n"
-                               + FileLine(name, name == dir.path() ? "Is a directory" : "No such file or directory"))
-            << name;
-        EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Close"})) << name;
+        EXPECT_FALSE(Run([&] { return CopyDiskToImage("A:", c.name.c_str(), -1); }));
+        EXPECT_EQ(printed, "Can't open output Virtual disk file\n" + c.line) << c.name;
+        EXPECT_EQ(device.calls, std::vector<std::string>{}) << c.name;
     }
 }
 

@@ -18,6 +18,8 @@ int main(int argc, char* argv[])
     // A question is answered alone, on stdout, so that it can be piped.
     if (argc >= 2 && IsQuestion(argv[1]))
         return AnswerQuestion(argv[1]);
+    // Before the first line: a reader of stderr that goes away stops nothing.
+    WatchForInterruptions();
     PrintBanner();
     if (argc < 2)
         PrintUsageAndExit();
@@ -50,7 +52,6 @@ int main(int argc, char* argv[])
     ChooseBaseBootSectorFile(argv[1]);
     FindBaseBootSectorFile();
     std::fprintf(stderr, "Default Base boot sector file is %s\n", g_baseBootSectorFile);
-    WatchForInterruptions();
     const bool succeeded = RunCommand(argv, leadingCount);
     delete g_sectorDevice;
     if (succeeded)

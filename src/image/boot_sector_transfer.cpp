@@ -86,14 +86,10 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
 bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)
 {
     BYTE drive;
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
+    OutputFile file(fileName);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
     if (buffer == nullptr)
         return false;
-    OutputFile file(fileName);
-    if (!file.Open()) {
-        FreeBufferAndCloseDisk(buffer);
-        return false;
-    }
     std::fprintf(stderr, "Save real disk's boot sector to virturl disk file.\n");
     if (!ReadBootSectorOfDisk(drive, buffer)) {
         FreeBufferAndCloseDisk(buffer);

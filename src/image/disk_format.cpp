@@ -54,6 +54,16 @@ void ReportWhy(DWORD error)
         PrintMessage("%s\n", reason);
 }
 
+// What the disk holds once formatting ends before the track side that
+// begins at first: nothing changed, or a part that must be formatted again.
+void ReportFormattedPart(int first)
+{
+    if (first == 0)
+        ReportDiskHolds(0, 1);
+    else
+        PrintMessage("Only sectors 0 to %d of the disk are formatted; format it again.\n", first - 1);
+}
+
 // Formats every track side in order; stops at the first that fails, or at
 // a stop asked for.
 bool FormatTracks(BYTE drive, const MediaType& media)
@@ -64,10 +74,7 @@ bool FormatTracks(BYTE drive, const MediaType& media)
         for (DWORD head = 0; head < format.heads; ++head) {
             const int first = static_cast<int>((cylinder * format.heads + head) * format.sectorsPerTrack);
             if (StopRequested(first)) {
-                if (first == 0)
-                    ReportDiskHolds(0, 1);
-                else
-                    PrintMessage("Only sectors 0 to %d of the disk are formatted; format it again.\n", first - 1);
+                ReportFormattedPart(first);
                 return false;
             }
             ShowProgressLine(first);
@@ -79,6 +86,8 @@ bool FormatTracks(BYTE drive, const MediaType& media)
                 if (error == ERROR_NOT_SUPPORTED && first == 0)
                     PrintMessage("The drive can't format a disk as %s.\n", media.name);
                 ReportWhy(error);
+                if (first > 0)
+                    ReportFormattedPart(first);
                 return false;
             }
         }
@@ -91,8 +100,10 @@ bool FormatTracks(BYTE drive, const MediaType& media)
 bool WriteFileSystem(BYTE drive, const MediaType& media, const Sectors& sectors)
 {
     for (int sector = 0; sector < FileSystemSectors(media); ++sector) {
-        if (StopRequested(sector))
+        if (StopRequested(sector)) {
+            PrintMessage("The disk is formatted but its file system is not written; format it again.\n");
             return false;
+        }
         KeepOpenFailure("");
         if (WriteDiskSector(FileSystemSector(media, sectors, sector), drive, sector) != 0) {
             const DWORD error = GetLastError();
@@ -135,8 +146,10 @@ bool VerifyFormattedDisk(BYTE drive, const MediaType& media, const Sectors& sect
     bool allVerified = true;
     StartProgressLine(DriveNameForUser(drive), total);
     for (int first = 0; first < total; first += media.sectorsPerTrack) {
-        if (StopRequested(first))
+        if (StopRequested(first)) {
+            PrintMessage("The disk is formatted with its file system; the read back stopped at sector %d.\n", first);
             return false;
+        }
         ShowProgressLine(first);
         allVerified = VerifyTrack(drive, media, sectors, first) && allVerified;
     }

@@ -16,9 +16,11 @@ std::FILE* OpenImageFile(const char* name, const char* mode)
 {
     std::FILE* file = std::fopen(name, mode);
     if (file != nullptr)
-        std::setvbuf(file, g_imageStreamBuffer, _IOFBF, sizeof g_imageStreamBuffer);
+        UseImageFileBuffer(file);
     return file;
 }
+
+void UseImageFileBuffer(std::FILE* file) { std::setvbuf(file, g_imageStreamBuffer, _IOFBF, sizeof g_imageStreamBuffer); }
 
 void PrintFileFailure(const char* name)
 {
@@ -110,9 +112,10 @@ bool IsSameFile(const char* first, const char* second)
 
 // A disk that is no file, as the device of the 95 family, has no identity
 // and so is never the output.
-BYTE* OpenDiskForOutputFile(const char* driveParameter, const char* outputFileName, BYTE& drive)
+BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive)
 {
-    if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(outputFileName))
+    const char* outputFileName = file.Name();
+    if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(outputFileName) || !file.Open())
         return nullptr;
     BYTE* buffer = OpenDiskForCommand(drive);
     if (buffer == nullptr)

@@ -5,10 +5,15 @@
 
 #include <cstdio>
 
+class OutputFile;
+
 // Opens a virtual disk file with fopen, with a stream buffer that gathers 128
 // sectors into each read or write of the file. The buffer is one for all:
 // close the file before another is opened this way.
 std::FILE* OpenImageFile(const char* name, const char* mode);
+
+// Gives a stream opened otherwise the buffer of OpenImageFile.
+void UseImageFileBuffer(std::FILE* file);
 
 // The line after a failed file call, in the form of a drive's reason line:
 // the file's name and why the call failed just now.
@@ -46,8 +51,9 @@ bool IsSameFile(const char* first, const char* second);
 
 // The opening sequence of a command that writes a file from the disk (V, S,
 // M): the drive named, into drive, an output name that is a disk refused
-// before the disk is touched, the disk opened, and an output file that is
-// the disk itself, its image file or device under any name, refused before
-// the file is created. Returns the sector buffer, or null after the message
-// and the release.
-BYTE* OpenDiskForOutputFile(const char* driveParameter, const char* outputFileName, BYTE& drive);
+// before the disk is touched, the output opened (its name checked and its
+// temporary file made) before any sector is read, the disk opened, and an
+// output file that is the disk itself, its image file or device under any
+// name, refused before anything is written. Returns the sector buffer, or
+// null after the message and the release.
+BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive);

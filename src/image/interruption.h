@@ -1,8 +1,8 @@
 // Ctrl-C, Ctrl-Break, closing the console, and on Linux SIGINT, SIGTERM and
 // SIGHUP: the first asks the command to stop after the track side in hand
 // (or the one sector that B, S and M move), so that it releases the disk and
-// removes its unfinished file as on every other way out; a second ends the
-// process at once.
+// removes its unfinished file as on every other way out; a second removes
+// that file and ends the process at once.
 #pragma once
 
 // Installs the handler; main calls it once, before the command runs.
@@ -10,6 +10,11 @@ void WatchForInterruptions();
 
 // Whether a stop was asked for.
 bool Interrupted();
+
+// The file that a second request, which ends the process at once, removes
+// first: the unfinished output. The name must stay valid until it is
+// replaced or cleared with null.
+void RemoveOnSecondStop(const char* name);
 
 // Whether a stop was asked for before this sector, counted from 0; if so the
 // progress line is erased and "Interrupted at sector %d." printed.

@@ -71,9 +71,10 @@ bool ReadMissingSectors(BYTE drive, int trackSectors, std::vector<BYTE>& image, 
 
 }  // namespace
 
-bool FillInImage(BYTE drive, BYTE* buffer, const char* fileName, const std::vector<char>& statuses,
+bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<char>& statuses,
                  const Rescue& rescue)
 {
+    const char* fileName = file.Name();
     const int sectors = static_cast<int>(statuses.size());
     const DiskNumbering numbering = NumberingOfSectors(sectors);
     if (numbering.heads == 0) {
@@ -100,8 +101,7 @@ bool FillInImage(BYTE drive, BYTE* buffer, const char* fileName, const std::vect
     FreeBufferAndCloseDisk(buffer);
     if (!complete)
         return false;
-    OutputFile file(fileName);
-    const bool kept = file.Open() && file.Write(image.data(), image.size())
+    const bool kept = file.Write(image.data(), image.size())
         && KeepReadImage(file, fileName, image, reads, rescue);
     return kept && !reads.wentAway && reads.SectorsThat(kSectorRead).size() == statuses.size();
 }

@@ -29,14 +29,10 @@ bool WriteNewImage(BYTE* buffer, OutputFile& file, int mediaType)
 bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType, bool typeOfDisk)
 {
     BYTE drive;
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, newFileName, drive);
+    OutputFile file(newFileName);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
     if (buffer == nullptr)
         return false;
-    OutputFile file(newFileName);
-    if (!file.Open()) {
-        FreeBufferAndCloseDisk(buffer);
-        return false;
-    }
     std::fprintf(stderr, "Making new virturl disk file from real disk.\n");
     if (!ReadBootSectorOfDisk(drive, buffer)) {
         FreeBufferAndCloseDisk(buffer);

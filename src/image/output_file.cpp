@@ -1,10 +1,10 @@
 #include "output_file.h"
 
+#include "file_replacement.h"
 #include "image_files.h"
+#include "interruption.h"
 #include "progress_line.h"
 #include "../platform/windows_api.h"
-
-#include <vector>
 
 namespace {
 
@@ -13,17 +13,6 @@ std::string FolderOf(const std::string& name)
 {
     const size_t end = name.find_last_of(kFolderSeparators);
     return end == std::string::npos ? "." : name.substr(0, end + 1);
-}
-
-// The 95 family has no MoveFileExA: there the old file goes first.
-bool ReplaceFile(const std::string& from, const std::string& to)
-{
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
-        return false;
-    DeleteFileA(to.c_str());
-    return MoveFileA(from.c_str(), to.c_str()) != FALSE;
 }
 
 }  // namespace
@@ -36,47 +25,81 @@ bool RefuseDiskOutput(const char* name)
     return true;
 }
 
-OutputFile::OutputFile(const char* name, const char* what) : what_(what), shown_(name), name_(name) {}
+OutputFile::OutputFile(const char* name, const char* what) : what_(what), shown_(name) {}
 
 OutputFile::~OutputFile()
 {
     Close();
     if (!temporary_.empty())
         DeleteFileA(temporary_.c_str());
+    ForgetTemporary();
 }
 
-std::string OutputFile::NameToWrite()
+void OutputFile::ForgetTemporary()
 {
-    // A folder, or a file that may not be written, is not replaced either:
-    // opening it to write fails with the reason.
-    const DWORD attributes = GetFileAttributesA(name_.c_str());
-    const bool refused = attributes != INVALID_FILE_ATTRIBUTES
-        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
-    if (refused || KindOfOutput(name_.c_str()) == OutputKind::Stream)
-        return name_;
-    name_ = ReplacedFileName(name_.c_str());
-    std::vector<char> temporary(MAX_PATH + 1);
-    if (GetTempFileNameA(FolderOf(name_).c_str(), "vld", 0, temporary.data()) == 0)
-        return "";
-    temporary_ = temporary.data();
-    return temporary_;
+    RemoveOnSecondStop(nullptr);
+    temporary_.clear();
+}
+
+void OutputFile::ReportOpenFailure(const std::string& name)
+{
+    std::fprintf(stderr, "Can't open output %s\n", what_.c_str());
+    PrintFileFailure(name.c_str());
+}
+
+// A folder, or a file that may not be written, is not replaced: opening it
+// to write fails with the reason. A folder that may not be written keeps
+// an existing file that may be: it is rewritten in place.
+bool OutputFile::OpenFile()
+{
+    if (!ReplacedFileName(shown_.c_str(), replaced_)) {
+        ReportOpenFailure(shown_);
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesA(replaced_.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        stream_ = std::fopen(replaced_.c_str(), "wb");
+        isStream_ = stream_ != nullptr;
+        if (!isStream_)
+            ReportOpenFailure(shown_);
+        return isStream_;
+    }
+    if (!NameFitsFolder(replaced_)) {
+        ReportOpenFailure(shown_);
+        return false;
+    }
+    const std::string folder = FolderOf(replaced_);
+    stream_ = CreateTemporaryFile(folder, temporary_);
+    if (stream_ == nullptr && exists && GetLastError() == ERROR_ACCESS_DENIED) {
+        stream_ = std::tmpfile();
+        inPlace_ = true;
+    }
+    if (stream_ == nullptr) {
+        ReportOpenFailure(folder);
+        return false;
+    }
+    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    return true;
 }
 
 bool OutputFile::Open()
 {
-    const std::string held = WhyOutputIsHeld(name_.c_str());
+    const std::string held = WhyOutputIsHeld(shown_.c_str());
     if (!held.empty()) {
-        std::fprintf(stderr, "Can't open output Virtual disk file\n%s\n", held.c_str());
+        std::fprintf(stderr, "Can't open output %s\n%s\n", what_.c_str(), held.c_str());
         return false;
     }
-    const std::string written = NameToWrite();
-    if (!written.empty())
-        stream_ = OpenImageFile(written.c_str(), "wb");
-    if (stream_ == nullptr) {
-        std::fprintf(stderr, "Can't open output %s\n", what_.c_str());
-        PrintFileFailure(shown_.c_str());
+    isStream_ = KindOfOutput(shown_.c_str()) == OutputKind::Stream;
+    if (!isStream_) {
+        if (!OpenFile())
+            return false;
+    } else if ((stream_ = OpenOutputStream(shown_.c_str())) == nullptr) {
+        if (!StopRequested(0))
+            ReportOpenFailure(shown_);
         return false;
     }
+    UseImageFileBuffer(stream_);
     return true;
 }
 
@@ -105,10 +128,11 @@ void OutputFile::Close()
     stream_ = nullptr;
 }
 
-// Bytes still held by the stream reach the file only as it is closed.
+// Bytes still held by the stream reach the file only as it is closed; a
+// file's reach the disk before it takes its place.
 bool OutputFile::CloseWritten()
 {
-    const bool closed = std::fclose(stream_) == 0;
+    const bool closed = isStream_ ? std::fclose(stream_) == 0 : CloseOnDisk(stream_);
     stream_ = nullptr;
     if (!closed)
         ReportWriteFailure();
@@ -117,35 +141,44 @@ bool OutputFile::CloseWritten()
 
 bool OutputFile::Commit()
 {
-    if (!CloseWritten())
-        return false;
-    if (temporary_.empty())
-        return true;
-    if (!ReplaceFile(temporary_, name_)) {
-        std::fprintf(stderr, "Can't put the new %s in place of %s.\n", what_.c_str(), shown_.c_str());
-        PrintFileFailure(shown_.c_str());
-        return false;
+    if (inPlace_) {
+        if (std::fflush(stream_) != 0)
+            ReportWriteFailure();
+        const bool copied = !failed_ && CopyIntoFile(stream_, replaced_, shown_.c_str());
+        Close();
+        return copied;
     }
-    temporary_.clear();
-    return true;
+    if (!CloseWritten() || isStream_)
+        return !failed_;
+    RemoveOnSecondStop(nullptr);
+    const bool placed = PutInPlace(temporary_, replaced_, shown_.c_str());
+    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    return placed;
 }
 
 bool OutputFile::ReplacesAFile() const
 {
-    return !temporary_.empty() && GetFileAttributesA(name_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return !isStream_ && (inPlace_ || !temporary_.empty())
+        && GetFileAttributesA(replaced_.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A rename that replaces nothing takes a free name, or fails where another
-// file took it first: then the next number is tried.
+// file took it first: then the next number is tried. A file gathered to be
+// copied in place, in a folder that may not be written, has no name to keep.
 bool OutputFile::CommitBeside(std::string& keptAs)
 {
-    if (!CloseWritten())
+    if (inPlace_ || !CloseWritten()) {
+        if (inPlace_)
+            std::fprintf(stderr, "Can't keep the new %s beside %s: its folder may not be written.\n", what_.c_str(),
+                         shown_.c_str());
         return false;
+    }
     const size_t dot = shown_.find_last_of('.');
     const size_t folderEnd = shown_.find_last_of(kFolderSeparators);
     const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
     const std::string stem = hasExtension ? shown_.substr(0, dot) : shown_;
     const std::string extension = hasExtension ? shown_.substr(dot) : "";
+    RemoveOnSecondStop(nullptr);
     for (int number = 2; number < 1000; ++number) {
         keptAs = stem + "-" + std::to_string(number) + extension;
         if (MoveFileA(temporary_.c_str(), keptAs.c_str())) {
@@ -155,6 +188,7 @@ bool OutputFile::CommitBeside(std::string& keptAs)
         if (GetFileAttributesA(keptAs.c_str()) == INVALID_FILE_ATTRIBUTES)
             break;
     }
+    RemoveOnSecondStop(temporary_.c_str());
     std::fprintf(stderr, "Can't keep the new %s beside %s.\n", what_.c_str(), shown_.c_str());
     PrintFileFailure(keptAs.c_str());
     return false;

@@ -246,16 +246,12 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile)))
         return false;
     BYTE drive;
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, fileName, drive);
+    OutputFile file(fileName);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
     if (buffer == nullptr)
         return false;
     if (map == MapLoad::Loaded)
-        return FillInImage(drive, buffer, fileName, mapped, rescue);
-    OutputFile file(fileName);
-    if (!file.Open()) {
-        FreeBufferAndCloseDisk(buffer);
-        return false;
-    }
+        return FillInImage(drive, buffer, file, mapped, rescue);
     const Layout layout = UseMediaType(drive, MediaTypeOfDisk(drive, buffer, mediaType), "disk");
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     SectorReads reads(layout.sectors, rescue.retries);

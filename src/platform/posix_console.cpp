@@ -1,17 +1,47 @@
 // The standard streams, whether one is a terminal, and the requests to stop.
 #include "posix_errors.h"
+#include "posix_stops.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 PHANDLER_ROUTINE g_ctrlHandler = nullptr;
+volatile sig_atomic_t g_stopsPassed = 0;
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t StopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : kStopSignals)
+        sigaddset(&signals, signal);
+    return signals;
+}
+
+// Installs the handler for every request to stop, with flags.
+bool InstallHandler(void (*handler)(int), int flags)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kStopSignals) {
+        if (sigaction(signal, &action, nullptr) != 0)
+            return false;
+    }
+    return true;
+}
 
 void PassSignal(int signal)
 {
+    g_stopsPassed = 1;
     if (g_ctrlHandler(signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT))
         return;
     std::signal(signal, SIG_DFL);
@@ -42,18 +72,40 @@ BOOL GetConsoleMode(HANDLE console, LPDWORD mode)
 
 // One routine, which is all the program installs. A system call that a
 // signal interrupts goes on afterwards, so that the sector in hand is done.
+// A reader that goes away (SIGPIPE) stops nothing: the command runs to its
+// end and releases the disk, and the lines it could not write are lost.
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE routine, BOOL add)
 {
     if (routine == nullptr || !add)
         return Fail(ERROR_INVALID_PARAMETER, FALSE);
     g_ctrlHandler = routine;
-    struct sigaction action = {};
-    action.sa_handler = PassSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        if (sigaction(signal, &action, nullptr) != 0)
-            return FailFromErrno();
-    }
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR || !InstallHandler(PassSignal, SA_RESTART))
+        return FailFromErrno();
     return TRUE;
+}
+
+StopsHeld::StopsHeld()
+{
+    const sigset_t stops = StopSignals();
+    sigprocmask(SIG_BLOCK, &stops, &saved_);
+}
+
+StopsHeld::~StopsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+int OpenUntilStopped(const char* name, int flags, mode_t mode)
+{
+    const bool watched = g_ctrlHandler != nullptr;
+    if (watched)
+        InstallHandler(PassSignal, 0);
+    // A stop that came before the open would not end its wait.
+    int fd = -1;
+    if (g_stopsPassed)
+        errno = EINTR;
+    else
+        fd = open(name, flags, mode);
+    const int error = errno;
+    if (watched)
+        InstallHandler(PassSignal, SA_RESTART);
+    errno = error;
+    return fd;
 }

@@ -2,7 +2,10 @@
 
 #include "posix_errors.h"
 #include "posix_vwin32.h"
+#include "windows_api.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -13,6 +16,9 @@
 namespace {
 
 std::set<DriveHandle*> g_drives;
+
+// Above every file descriptor, below every address of a registered drive.
+constexpr intptr_t kMaxStreamHandle = 1 << 24;
 
 }  // namespace
 
@@ -28,6 +34,17 @@ DriveHandle* FindDrive(HANDLE handle)
 {
     auto found = g_drives.find(static_cast<DriveHandle*>(handle));
     return found != g_drives.end() ? *found : nullptr;
+}
+
+int StreamDescriptor(HANDLE handle)
+{
+    const intptr_t value = reinterpret_cast<intptr_t>(handle);
+    return value > 0 && value <= kMaxStreamHandle ? static_cast<int>(value - 1) : -1;
+}
+
+HANDLE StreamHandle(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fileno(stream) + 1));
 }
 
 void ReleaseDrive(DriveHandle* drive)

@@ -50,6 +50,11 @@ DriveHandle* RegisterDrive(const std::string& path);
 // The registered handle, or null for any other value.
 DriveHandle* FindDrive(HANDLE handle);
 
+// The file descriptor of a stream's handle (StreamHandle), or -1 for any
+// other value. Such a handle is the descriptor plus one, as those of the
+// standard streams, so that none is null and none is a registered drive.
+int StreamDescriptor(HANDLE handle);
+
 // Closes what the handle holds and forgets it; a floppy drive's format set
 // for the command is cleared, so that the next user gets autodetection.
 void ReleaseDrive(DriveHandle* drive);

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 DWORD AttributesOf(const struct stat& status)
@@ -50,12 +52,54 @@ std::string WhyOutputIsHeld(const char* name)
         + loops.front() + ")";
 }
 
-// A symbolic link stays: the file it leads to is replaced.
-std::string ReplacedFileName(const char* name)
+namespace {
+
+// As many links as the kernel follows in one name.
+constexpr int kMaxLinks = 40;
+
+// Where the link leads, read as the kernel reads it: relative to the
+// link's own folder. The link is a copy: target may be the same string.
+bool ReadLink(const std::string link, std::string& target)
 {
-    struct stat status;
-    char resolved[PATH_MAX];
-    if (lstat(name, &status) == 0 && S_ISLNK(status.st_mode) && realpath(name, resolved) != nullptr)
-        return resolved;
-    return name;
+    char text[PATH_MAX];
+    const ssize_t length = readlink(link.c_str(), text, sizeof text - 1);
+    if (length < 0)
+        return false;
+    target.assign(text, static_cast<size_t>(length));
+    const size_t folderEnd = link.rfind('/');
+    if (target[0] != '/' && folderEnd != std::string::npos)
+        target = link.substr(0, folderEnd + 1) + target;
+    return true;
+}
+
+// The name of the open file, which the kernel keeps for its descriptor.
+bool NameOfOpenFile(int fd, std::string& name)
+{
+    return ReadLink("/proc/self/fd/" + std::to_string(fd), name);
+}
+
+}  // namespace
+
+// A symbolic link stays: the file it leads to is replaced. The name is
+// followed as the shell's ">" follows it, with the kernel's rules (a
+// protected link in a sticky folder that others may write is refused);
+// a link that leads to no file gives the name of the file it would make.
+bool ReplacedFileName(const char* name, std::string& replaced)
+{
+    replaced = name;
+    for (int links = 0; links < kMaxLinks; ++links) {
+        struct stat status;
+        if (lstat(replaced.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return true;
+        const int fd = open(replaced.c_str(), O_PATH | O_CLOEXEC);
+        if (fd >= 0) {
+            const bool named = NameOfOpenFile(fd, replaced);
+            close(fd);
+            return named ? true : FailFromErrno();
+        }
+        if (errno != ENOENT || !ReadLink(replaced, replaced))
+            return FailFromErrno();
+    }
+    errno = ELOOP;
+    return FailFromErrno();
 }

@@ -1,5 +1,8 @@
-// Files made under a temporary name and put in place of another by renaming.
+// Files made under a temporary name and put in place of another by renaming,
+// each on the disk before the call that made or moved it returns.
 #include "posix_errors.h"
+#include "posix_stops.h"
+#include "windows_api.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,46 +14,124 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT, LPSTR name)
+namespace {
+
+std::string FolderOfName(const std::string& name)
 {
-    const std::string start = std::string(folder) + "/" + std::string(prefix).substr(0, 3);
-    UINT unique = static_cast<UINT>(getpid() ^ time(nullptr)) & 0xFFFF;
+    const size_t end = name.rfind('/');
+    return end == std::string::npos ? "." : end == 0 ? "/" : name.substr(0, end);
+}
+
+// Writes out the folder's entries, so that a name just given stays.
+bool FlushFolder(const std::string& name)
+{
+    const int fd = open(FolderOfName(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return flushed;
+}
+
+// Gives the new file the owner and group of the one it replaces, where they
+// differ; only root may give a file away, and others only to a group of
+// their own.
+bool TakeOwnerOf(const char* existing, const struct stat& replaced)
+{
+    struct stat status;
+    if (stat(existing, &status) != 0)
+        return false;
+    if (status.st_uid == replaced.st_uid && status.st_gid == replaced.st_gid)
+        return true;
+    return chown(existing, replaced.st_uid, replaced.st_gid) == 0;
+}
+
+}  // namespace
+
+std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
+{
+    const std::string start = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + "vld";
+    unsigned unique = static_cast<unsigned>(getpid() ^ time(nullptr)) & 0xFFFF;
     for (int tries = 0; tries < 0x10000; ++tries, unique = (unique + 1) & 0xFFFF) {
         if (unique == 0)
             continue;
         char number[8];
         std::snprintf(number, sizeof number, "%X", unique);
         const std::string candidate = start + number + ".TMP";
-        if (candidate.size() >= MAX_PATH)
-            return Fail(ERROR_BUFFER_OVERFLOW, 0u);
         // Made as fopen makes a new file: readable and writable as the
-        // user's umask allows.
+        // user's umask allows. The stream writes through the descriptor
+        // that made the file, which no other file can take the place of.
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            close(fd);
-            candidate.copy(name, candidate.size());
-            name[candidate.size()] = '\0';
-            return unique;
+            std::FILE* stream = fdopen(fd, "wb");
+            if (stream == nullptr) {
+                const int error = errno;
+                close(fd);
+                unlink(candidate.c_str());
+                errno = error;
+                FailFromErrno();
+                return nullptr;
+            }
+            name = candidate;
+            return stream;
         }
-        if (errno != EEXIST)
-            return Fail(ErrorFromErrno(errno), 0u);
+        if (errno != EEXIST) {
+            FailFromErrno();
+            return nullptr;
+        }
     }
-    return Fail(ERROR_FILE_EXISTS, 0u);
+    errno = EEXIST;
+    return Fail(ERROR_FILE_EXISTS, nullptr);
+}
+
+bool NameFitsFolder(const std::string& name)
+{
+    const size_t start = name.rfind('/');
+    const size_t length = name.size() - (start == std::string::npos ? 0 : start + 1);
+    const long limit = pathconf(FolderOfName(name).c_str(), _PC_NAME_MAX);
+    if (limit < 0 || length <= static_cast<size_t>(limit))
+        return true;
+    errno = ENAMETOOLONG;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
+std::FILE* OpenOutputStream(const char* name)
+{
+    const int fd = OpenUntilStopped(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EINTR)
+            return Fail(ERROR_OPERATION_ABORTED, nullptr);
+        FailFromErrno();
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "wb");
+    if (stream == nullptr)
+        close(fd);
+    return stream;
 }
 
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replaced, DWORD flags)
 {
-    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0)
-        return renameat2(AT_FDCWD, existing, AT_FDCWD, replaced, RENAME_NOREPLACE) == 0 ? TRUE : FailFromErrno();
-    struct stat status;
-    if (stat(replaced, &status) == 0) {
-        // Only root may give a file away; for others the owner stays theirs.
-        if (chown(existing, status.st_uid, status.st_gid) != 0 && errno != EPERM)
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
+        if (renameat2(AT_FDCWD, existing, AT_FDCWD, replaced, RENAME_NOREPLACE) != 0)
             return FailFromErrno();
-        if (chmod(existing, status.st_mode & 07777) != 0)
+    } else {
+        struct stat status;
+        if (stat(replaced, &status) == 0) {
+            if (!TakeOwnerOf(existing, status))
+                return errno == EPERM ? Fail(ERROR_ACCESS_DENIED, FALSE) : FailFromErrno();
+            if (chmod(existing, status.st_mode & 07777) != 0)
+                return FailFromErrno();
+        }
+        if (rename(existing, replaced) != 0)
             return FailFromErrno();
     }
-    return rename(existing, replaced) == 0 ? TRUE : FailFromErrno();
+    if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !FlushFolder(replaced))
+        return FailFromErrno();
+    return TRUE;
 }
 
 BOOL MoveFileA(LPCSTR existing, LPCSTR renamed) { return MoveFileExA(existing, renamed, 0); }

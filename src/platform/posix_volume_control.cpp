@@ -4,6 +4,7 @@
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
 #include "posix_loop_files.h"
+#include "posix_stops.h"
 #include "posix_vwin32.h"
 
 #include <cerrno>
@@ -173,10 +174,18 @@ BOOL FlushDrive(DriveHandle* drive)
 
 }  // namespace
 
+// A drive's handle, or a stream's (StreamHandle), whose file goes to the disk.
 BOOL FlushFileBuffers(HANDLE handle)
 {
     DriveHandle* drive = FindDrive(handle);
-    return drive != nullptr ? FlushDrive(drive) : Fail(ERROR_INVALID_HANDLE, FALSE);
+    if (drive != nullptr) {
+        const StopsHeld held;
+        return FlushDrive(drive);
+    }
+    const int fd = StreamDescriptor(handle);
+    if (fd < 0)
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
+    return fsync(fd) == 0 ? TRUE : FailFromErrno();
 }
 
 BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
@@ -189,6 +198,8 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         return Fail(ERROR_INVALID_HANDLE, FALSE);
     if (returned != nullptr)
         *returned = 0;
+    // A format that a signal interrupts is cancelled by the floppy driver.
+    const StopsHeld held;
     switch (code) {
     case FSCTL_LOCK_VOLUME:
         return LockVolume(drive);

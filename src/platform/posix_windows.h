@@ -51,6 +51,7 @@ constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
 
 constexpr DWORD STD_INPUT_HANDLE = static_cast<DWORD>(-10);
 constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
@@ -87,6 +88,7 @@ constexpr DWORD ERROR_CALL_NOT_IMPLEMENTED = 120;
 constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 constexpr DWORD ERROR_NOT_LOCKED = 158;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
+constexpr DWORD ERROR_OPERATION_ABORTED = 995;
 
 constexpr DWORD CTRL_C_EVENT = 0;
 constexpr DWORD CTRL_BREAK_EVENT = 1;
@@ -164,7 +166,8 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD met
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped);
 // Writes out what was written to a drive and is still held on the way to
-// it, down to the floppy driver's own track buffer.
+// it, down to the floppy driver's own track buffer; for the handle of a
+// stream (StreamHandle), what the system holds of its file.
 BOOL FlushFileBuffers(HANDLE handle);
 // The size of the disk or file behind a handle, in bytes: the low half as
 // the result, the high half into sizeHigh. On failure INVALID_FILE_SIZE,
@@ -173,12 +176,11 @@ BOOL FlushFileBuffers(HANDLE handle);
 DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh);
 BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information);
 DWORD GetFileAttributesA(LPCSTR name);
-// Creates a new empty file "PREuuuu.TMP" in the folder (PRE the prefix's
-// first three characters, uuuu a number in hexadecimal), writes its name
-// into name (MAX_PATH bytes) and returns the number, or 0 on failure.
-UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name);
 // Renames a file. The one that is replaced with MOVEFILE_REPLACE_EXISTING
-// leaves its owner and permissions to the file that takes its place.
+// leaves its owner, group and permissions to the file that takes its place;
+// where they cannot be given to it, nothing moves and the call fails with
+// ERROR_ACCESS_DENIED. With MOVEFILE_WRITE_THROUGH the call returns once
+// the new name is on the disk.
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replaced, DWORD flags);
 BOOL MoveFileA(LPCSTR existing, LPCSTR renamed);
 BOOL DeleteFileA(LPCSTR name);

@@ -27,6 +27,7 @@ constexpr char kFolderSeparators[] = "/";
 
 #include "vwin32.h"
 
+#include <cstdio>
 #include <string>
 
 // What each platform adds for the disk commands.
@@ -79,3 +80,25 @@ std::string WhyOutputIsHeld(const char* name);
 // The name of the file that a new output replaces: where a symbolic link
 // leads (Linux), so that the link stays; the name itself elsewhere.
 std::string ReplacedFileName(const char* name);
+// The name of the file that a new output replaces, into replaced: on Linux
+// where a symbolic link leads, followed as the shell's ">" follows it (the
+// kernel may refuse to follow it; a link that leads to no file gives the
+// name of the file it would make), so that the link stays; the name itself
+// elsewhere. On failure the last error is set and errno tells why.
+bool ReplacedFileName(const char* name, std::string& replaced);
+
+// Whether the last part of a file name fits the file system of its folder;
+// if not, errno is ENAMETOOLONG. Windows tells that when the file is made.
+bool NameFitsFolder(const std::string& name);
+
+// Makes a new empty file "vld....TMP" in the folder (its name into name)
+// and returns it open to write, as fopen's "wb" would; null on failure.
+std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name);
+
+// Opens a stream output (a character device, a pipe) to write, as fopen's
+// "wb" would. A stop asked for while the open waits (a pipe that no program
+// reads yet) ends the wait: null, with ERROR_OPERATION_ABORTED.
+std::FILE* OpenOutputStream(const char* name);
+
+// The handle of the file behind a stream, for FlushFileBuffers.
+HANDLE StreamHandle(std::FILE* stream);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <io.h>
+
 bool IsDrivePath(const char*) { return false; }
 
 BYTE BindDrivePath(const char*) { return 0; }
@@ -65,7 +67,26 @@ OutputKind KindOfOutput(const char* name)
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? OutputKind::Stream : OutputKind::File;
 }
 
-std::string ReplacedFileName(const char* name) { return name; }
+bool ReplacedFileName(const char* name, std::string& replaced)
+{
+    replaced = name;
+    return true;
+}
+
+bool NameFitsFolder(const std::string&) { return true; }
+
+std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
+{
+    char made[MAX_PATH + 1];
+    if (GetTempFileNameA(folder.c_str(), "vld", 0, made) == 0)
+        return nullptr;
+    name = made;
+    return std::fopen(made, "wb");
+}
+
+std::FILE* OpenOutputStream(const char* name) { return std::fopen(name, "wb"); }
+
+HANDLE StreamHandle(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
 
 std::string WhyOutputIsHeld(const char*) { return ""; }
 

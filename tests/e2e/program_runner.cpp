@@ -174,7 +174,7 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
         dup2(err, STDERR_FILENO);
         // Root's supplementary groups go too, so that the user has only
         // the permissions of its own.
-        if (user_ && (setgroups(0, nullptr) != 0 || setgid(user_->second) != 0 || setuid(user_->first) != 0))
+        if (user_ && (setgroups(groups_.size(), groups_.data()) != 0 || setgid(user_->second) != 0 || setuid(user_->first) != 0))
             _exit(127);
         std::vector<char*> argv;
         for (auto& word : words)
@@ -193,7 +193,9 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
         for (ssize_t count; (count = read(terminal, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR);) {
             result.err.append(chunk, count > 0 ? static_cast<size_t>(count) : 0);
             if (!interrupted && result.err.find(interruptText_) != std::string::npos) {
-                kill(slowDrive_ && !underWine() ? TracedChild(child) : child, SIGINT);
+                const pid_t program = slowDrive_ && !underWine() ? TracedChild(child) : child;
+                for (int signal : interruptSignals_)
+                    kill(program, signal);
                 interrupted = true;
             }
         }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/types.h>
 
 struct RunResult {
@@ -40,8 +42,13 @@ public:
     // Makes drive letter (A to Z) a drive whose disk is the image file.
     void BackDrive(char letter, const std::string& image);
 
-    // Runs the program from then on as that user (root can switch).
-    void RunAs(uid_t user, gid_t group) { user_ = std::make_pair(user, group); }
+    // Runs the program from then on as that user, with those supplementary
+    // groups (root can switch).
+    void RunAs(uid_t user, gid_t group, const std::vector<gid_t>& groups = {})
+    {
+        user_ = std::make_pair(user, group);
+        groups_ = groups;
+    }
 
     // Runs the program from then on with its stderr on a pseudo-terminal, or
     // again without one.
@@ -52,8 +59,13 @@ public:
     void UseSlowDrive(bool slow) { slowDrive_ = slow; }
 
     // Sends SIGINT to the program once what it drew on the terminal holds the
-    // text; empty sends nothing.
-    void InterruptWhenDrawn(const std::string& text) { interruptText_ = text; }
+    // text, or each of the signals given, one right after the other; empty
+    // text sends nothing.
+    void InterruptWhenDrawn(const std::string& text, const std::vector<int>& signals = {SIGINT})
+    {
+        interruptText_ = text;
+        interruptSignals_ = signals;
+    }
 
     bool underWine() const { return !wine_.empty(); }
 
@@ -69,9 +81,11 @@ private:
     std::map<std::string, std::string> drives_;  // VLDK_DRIVE_x natively
     std::vector<std::string> links_;             // dosdevices entries under Wine
     std::optional<std::pair<uid_t, gid_t>> user_;
+    std::vector<gid_t> groups_;
     bool onTerminal_ = false;
     bool slowDrive_ = false;
     std::string interruptText_;
+    std::vector<int> interruptSignals_;
 };
 
 // Why a slow drive cannot be made here, or empty when it can.

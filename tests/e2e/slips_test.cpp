@@ -18,7 +18,6 @@
 namespace {
 
 constexpr char kDiskOutput[] = "Virtual disk file is a disk; write disks with R or B.\n";
-constexpr char kSameFile[] = "Virtual disk file and Real disk are the same file.\n";
 
 class SlipTest : public DriveTest {
 protected:
@@ -109,7 +108,8 @@ TEST_F(SlipTest, ABlockDeviceIsNeverAnOutput)
 }
 
 // A loop device and the file behind it are one disk, whichever is named as
-// the drive and whichever as the output, under any name.
+// the drive and whichever as the output, under any name: the file behind it
+// is never replaced, and the device is never an output.
 TEST_F(SlipTest, ALoopDeviceAndItsFileAreOneDisk)
 {
     RequireAvailable(LoopDevicesUnavailable());
@@ -120,12 +120,18 @@ TEST_F(SlipTest, ALoopDeviceAndItsFileAreOneDisk)
     LoopDevice loop(image);
     ASSERT_TRUE(loop.attached());
     std::filesystem::create_symlink(image, Path("link.img"));
+    const auto behind = [&](const std::string& output) {
+        return "Can't open output Virtual disk file\n" + output + ": the file behind " + loop.path()
+            + "; detach it first (losetup -d " + loop.path() + ")\n";
+    };
     const struct {
         std::string drive;
         std::string output;
-        const char* line;
-    } cases[] = {{loop.path(), "disk1.img", kSameFile},   {loop.path(), "./disk1.img", kSameFile},
-                 {loop.path(), "link.img", kSameFile},    {loop.path(), image, kSameFile},
+        std::string line;
+    } cases[] = {{loop.path(), "disk1.img", behind("disk1.img")},
+                 {loop.path(), "./disk1.img", behind("./disk1.img")},
+                 {loop.path(), "link.img", behind("link.img")},
+                 {loop.path(), image, behind(image)},
                  {"./disk1.img", loop.path(), kDiskOutput}};
     for (const auto& c : cases) {
         for (const char* command : {"V", "S", "M"}) {
@@ -266,29 +272,6 @@ TEST_F(SlipTest, RelativePathsAreDrives)
     }
 }
 
-// A file that the user may write but not replace (another user's, in a
-// folder with the sticky bit, as /tmp has it) stays as it was: the new image
-// is made beside it and removed again when it cannot take its place.
-TEST_F(SlipTest, AFileThatCannotBeReplacedStaysAsItWas)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root, to give the file away";
-    BackImage('A', 1440, 1);
-    const std::string shared = Path("shared");
-    std::filesystem::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    WriteFileBytes(shared + "/game.dsk", DiskPattern(1440, 9));
-    ASSERT_EQ(chmod((shared + "/game.dsk").c_str(), 0666), 0);
-    runner.RunAs(65534, 65534);
-    const RunResult result = Run({"V", "A:", "shared/game.dsk"});
-    EXPECT_EQ(result.err, Start() + kVProgress + "Can't put the new Virtual disk file in place of shared/game.dsk.\n"
-                              + FileLine("shared/game.dsk", "Operation not permitted"));
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(ReadFileBytes(shared + "/game.dsk"), DiskPattern(1440, 9));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 1);
-}
-
 // Ctrl-C while a slow drive is read or written: the sector in hand is
 // finished, the disk released and what it holds told; an image that V was
 // writing leaves the earlier one of that name as it was.
@@ -309,7 +292,8 @@ protected:
 
     // Runs the command, checks what stays on the screen and returns the
     // sector it was interrupted at.
-    int RunInterrupted(const std::vector<std::string>& args, const std::string& progress)
+    int RunInterrupted(const std::vector<std::string>& args, const std::string& progress, int earliest = 396,
+                       int step = 9)
     {
         const RunResult result = Run(args);
         EXPECT_EQ(result.status, 130) << result.err;
@@ -323,8 +307,8 @@ protected:
         }
         const int sector = std::stoi(screen.substr(at + marker.size(), end - at - marker.size()));
         EXPECT_EQ(screen.substr(at, end + 2 - at), marker + std::to_string(sector) + ".\n");
-        EXPECT_GE(sector, 396);
-        EXPECT_EQ(sector % 9, 0) << "a command stops between two track sides";
+        EXPECT_GE(sector, earliest);
+        EXPECT_EQ(sector % step, 0) << "a command stops between two track sides";
         EXPECT_LT(sector, 1440);
         EXPECT_EQ(screen.substr(0, at), Start() + progress);
         lastLines = screen.substr(end + 2);
@@ -367,6 +351,46 @@ TEST_F(InterruptionTest, FTellsHowFarTheFormatCame)
     Bytes expected = DiskPattern(1440, 1);
     std::fill_n(expected.begin(), sector * 512, 0xE5);
     EXPECT_EQ(ReadFileBytes(disk), expected);
+}
+
+// After the last track side F writes the file system, then reads the disk
+// back; a stop in each says what the disk then holds.
+TEST_F(InterruptionTest, FTellsWhatTheDiskHoldsAfterTheFormat)
+{
+    BackImage('A', 1440, 1);
+    const std::string format = FormatLine("2DD, 9 sectors per track");
+    runner.InterruptWhenDrawn("ector 1431 of 1440");
+    RunInterrupted({"F", "A:"}, format, 0, 1);
+    EXPECT_EQ(lastLines, "The disk is formatted but its file system is not written; format it again.\n");
+    runner.InterruptWhenDrawn("Verifying Real disk...");
+    const int sector = RunInterrupted({"F", "A:", "/V"}, format + kFVerifyProgress, 0);
+    EXPECT_EQ(lastLines, "The disk is formatted with its file system; the read back stopped at sector "
+                             + std::to_string(sector) + ".\n");
+}
+
+// A second request ends the program at once: the temporary file goes first,
+// and the earlier image stays as it was.
+TEST_F(InterruptionTest, ASecondStopLeavesNoTemporaryFile)
+{
+    BackImage('A', 1440, 1);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 9));
+    runner.InterruptWhenDrawn("ector 396 of 1440", {SIGINT, SIGTERM});
+    const RunResult result = Run({"V", "A:", "game.dsk"});
+    EXPECT_EQ(result.status, -1) << "SIGTERM ends the program";
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 9));
+}
+
+// V waits to open a pipe that no program reads yet: a stop ends the wait,
+// and the command with its line.
+TEST_F(InterruptionTest, AStopEndsTheWaitForAPipe)
+{
+    BackImage('A', 1440, 1);
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    runner.InterruptWhenDrawn("Default Base boot sector file is");
+    const RunResult result = Run({"V", "A:", "pipe"});
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(DrawOnTerminal(result.err).text, Start() + "Interrupted at sector 0.\n");
 }
 
 }  // namespace

@@ -202,6 +202,43 @@ TEST_F(RealDriverTest, FormatOnTheFloppyDriver)
     }
 }
 
+// Ctrl-C while F formats a disk in the floppy driver, sent once the
+// driver's interrupts show a track side in the middle of the disk: the
+// floppy driver gives up a format that a signal interrupts, but the track
+// side in hand is formatted whole (no "Interrupted system call"), F says
+// where it stopped and what the disk holds, and V then reads the disk.
+TEST_F(RealDriverTest, InterruptedFormatOnTheFloppyDriver)
+{
+    GuestBoot guest;
+    guest.files = {{"data/boot.bsc", ReadFileBytes(ShippedBootSectorFile(0))}, {"data/expected.dsk", Bytes(737280, 0)}};
+    guest.steps = "interrupts() { awk '/floppy/ { print $2 }' /proc/interrupts; }\n"
+                  "veldisk F A: /B/data/boot.bsc 2>/tmp/err &\n"
+                  "pid=$!\n"
+                  "while kill -0 $pid 2>/dev/null && [ $(interrupts) -lt 120 ]; do sleep 0.05; done\n"
+                  "kill -INT $pid\n"
+                  "wait $pid\n"
+                  "echo \"VLDK-STATUS f $?\"\n"
+                  "while IFS= read -r line; do echo \"VLDK-ERR f $line\"; done </tmp/err\n"
+                  "step v veldisk V /dev/fd0 v.dsk\n"
+                  "compare v v.dsk /data/expected.dsk\n";
+    const GuestRun run = Boot(guest, Bytes(737280, 0));
+
+    const auto f = run.steps.find("f");
+    ASSERT_NE(f, run.steps.end());
+    EXPECT_EQ(f->second.status, 130) << f->second.err;
+    const std::string start = kBanner + DefaultFileLine("/data/boot.bsc") + FormatLine("2DD, 9 sectors per track");
+    const std::string marker = "Interrupted at sector ";
+    ASSERT_EQ(f->second.err.compare(0, start.size() + marker.size(), start + marker), 0) << f->second.err;
+    const int sector = std::stoi(f->second.err.substr(start.size() + marker.size()));
+    EXPECT_GT(sector, 0);
+    EXPECT_LT(sector, 1440);
+    EXPECT_EQ(sector % 9, 0) << "a format stops between two track sides";
+    EXPECT_EQ(f->second.err, start + marker + std::to_string(sector) + ".\nOnly sectors 0 to "
+                                 + std::to_string(sector - 1) + " of the disk are formatted; format it again.\n");
+    ExpectStep(run, "v", 0, Start() + kVProgress);
+    ExpectFile(run, "v", "same");
+}
+
 // F through SG_IO on a SCSI disk of floppy size, which takes the UFI FORMAT
 // UNIT of each track side and keeps its bytes: the file system is written
 // and reads back. A single-sided format is refused before any track side,
