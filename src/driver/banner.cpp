@@ -34,6 +34,9 @@ void PrintUsage(std::FILE* stream)
                  "(M and N command use it.).\n"
                  "/B* Base boot sector file (B and N command use it.)\n"
                  "/V Verify what R, B and F write by reading it back.\n"
+                 "/R? Retry each sector that V could not read up to ? more times, 1 to 99.\n"
+                 "/L* Map file of what V read: a later V fills in what is missing.\n"
+                 "/H V ends with the image's size, CRC32 and SHA-1.\n"
                  "\n",
                  kUsageDriveLine);
 }
