@@ -15,10 +15,11 @@
 
 namespace {
 
-// The whole image, which must be as long as its map.
+// The whole image, which must be as long as its map, in one read: the
+// stream buffer of image files is the new image's, open by then.
 bool ReadWholeImage(const char* fileName, const char* mapFile, std::vector<BYTE>& image)
 {
-    std::FILE* file = OpenImageFile(fileName, "rb");
+    std::FILE* file = std::fopen(fileName, "rb");
     if (!InputOpened(file, fileName))
         return false;
     const long size = ImageFileSize(file);
