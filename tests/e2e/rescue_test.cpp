@@ -185,9 +185,8 @@ protected:
         RescueTest::SetUp();
         if (IsSkipped())
             return;
-        RequireAvailable(runner.underWine() ? "the worn disk is a Linux file system" : "");
-        if (IsSkipped())
-            return;
+        if (runner.underWine())
+            GTEST_SKIP() << "the worn disk is a Linux file system";
         RequireAvailable(std::string(VELDISK_WORN_DISK_FS).empty() ? "worn-disk-fs needs libfuse3-dev"
                          : access("/dev/fuse", R_OK | W_OK) != 0 ? "no /dev/fuse here"
                          : OutputOf("command -v fusermount3").empty() ? "fusermount3 (fuse3) is needed"
