@@ -109,13 +109,13 @@ int main(int argc, char* argv[])
     }
     g_imageSize = status.st_size;
     for (int i = 3; i < argc; ++i) {
-        const std::string spec = argv[i];
-        if (spec.rfind("gone@", 0) == 0) {
-            g_goneAt = std::atol(spec.c_str() + 5);
+        const std::string rule = argv[i];
+        if (rule.rfind("gone@", 0) == 0) {
+            g_goneAt = std::atol(rule.c_str() + 5);
             continue;
         }
-        const size_t colon = spec.find(':');
-        g_failingReads[std::atol(spec.c_str())] = colon == std::string::npos ? -1 : std::atoi(spec.c_str() + colon + 1);
+        const size_t colon = rule.find(':');
+        g_failingReads[std::atol(rule.c_str())] = colon == std::string::npos ? -1 : std::atoi(rule.c_str() + colon + 1);
     }
     fuse_operations operations = {};
     operations.getattr = GetAttributes;
