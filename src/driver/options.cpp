@@ -10,23 +10,6 @@ namespace {
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Every option: its letter, whether it takes a value, and the long name that
-// users of other programs may type for it ("--verify").
-struct OptionSpelling {
-    char letter;
-    bool takesValue;
-    const char* longName;
-};
-
-const OptionSpelling kOptionSpellings[] = {
-    {'M', true, "media"},
-    {'B', true, "boot"},
-    {'V', false, "verify"},
-    {'R', true, "retries"},
-    {'L', true, "map"},
-    {'H', false, "hash"},
-};
-
 bool SameIgnoringCase(const char* a, const char* b)
 {
     while (*a != '\0' && FoldAscii(*a) == FoldAscii(*b)) {
@@ -99,34 +82,44 @@ bool SetMapFile(const char* value, size_t length, bool)
     return true;
 }
 
-struct ValueOption {
+// Every option: its letter, the long name that users of other programs may
+// type for it ("--verify"), and what it sets: a value option's setter, or a
+// switch's flag (the rest of a switch's word is passed over).
+struct Option {
     char letter;
+    const char* longName;
     bool (*set)(const char* value, size_t length, bool commandLine);
+    bool* flag;
 };
 
-const ValueOption kValueOptions[] = {
-    {'M', SetMediaType},
-    {'B', SetBaseBootSectorFile},
-    {'R', SetRetries},
-    {'L', SetMapFile},
+const Option kOptions[] = {
+    {'M', "media", SetMediaType, nullptr},
+    {'B', "boot", SetBaseBootSectorFile, nullptr},
+    {'R', "retries", SetRetries, nullptr},
+    {'L', "map", SetMapFile, nullptr},
+    {'V', "verify", nullptr, &g_verifyWrites},
+    {'H', "hash", nullptr, &g_printHashes},
 };
 
-const ValueOption* ValueOptionOf(const char* unit)
+// The option that the word or token names, or null.
+const Option* OptionOf(const char* unit)
 {
-    for (const ValueOption& option : kValueOptions) {
+    for (const Option& option : kOptions) {
         if (IsOption(unit, option.letter))
             return &option;
     }
     return nullptr;
 }
 
-// The options without a value: the rest of their word is passed over.
-void SetSwitches(const char* unit)
+// The value option that the word or token names, or null; a switch that it
+// names is set.
+const Option* ValueOptionOf(const char* unit)
 {
-    if (IsOption(unit, 'V'))
-        g_verifyWrites = true;
-    if (IsOption(unit, 'H'))
-        g_printHashes = true;
+    const Option* option = OptionOf(unit);
+    if (option == nullptr || option->flag == nullptr)
+        return option;
+    *option->flag = true;
+    return nullptr;
 }
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
@@ -150,16 +143,13 @@ size_t TokenLength(const char* token)
 
 bool TakesNextWord(const char* word)
 {
-    for (const OptionSpelling& option : kOptionSpellings) {
-        if (option.takesValue && IsOption(word, option.letter) && word[2] == '\0')
-            return true;
-    }
-    return false;
+    const Option* option = OptionOf(word);
+    return option != nullptr && option->set != nullptr && word[2] == '\0';
 }
 
 std::string OptionMeantBy(const char* dashWord)
 {
-    for (const OptionSpelling& option : kOptionSpellings) {
+    for (const Option& option : kOptions) {
         if (dashWord[1] == '-') {
             if (SameIgnoringCase(dashWord + 2, option.longName))
                 return std::string("/") + option.letter;
@@ -175,8 +165,7 @@ bool ParseCommandLineOptions(int argc, const char* const argv[], int first)
     bool namesFit = true;
     for (int position = first; position < argc; ++position) {
         const char* word = argv[position];
-        SetSwitches(word);
-        const ValueOption* option = ValueOptionOf(word);
+        const Option* option = ValueOptionOf(word);
         if (option == nullptr)
             continue;
         // An option word of just its two characters takes the next word,
@@ -197,8 +186,7 @@ bool ParseEnvironmentOptions(const char* text)
     bool namesFit = true;
     const char* token = SkipSeparators(text);
     while (*token != '\0') {
-        SetSwitches(token);
-        if (const ValueOption* option = ValueOptionOf(token)) {
+        if (const Option* option = ValueOptionOf(token)) {
             // A token of just the option's two characters takes the next
             // token as its value, which is then the token to move past.
             const char* value = token + 2;
