@@ -47,12 +47,18 @@ HANDLE StreamHandle(std::FILE* stream)
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fileno(stream) + 1));
 }
 
+void ReleaseLoopDevices(DriveHandle* drive)
+{
+    for (int loop : drive->heldLoops)
+        close(loop);
+    drive->heldLoops.clear();
+}
+
 void ReleaseDrive(DriveHandle* drive)
 {
     if (drive->geometrySet)
         ioctl(drive->fd, FDCLRPRM);
-    for (int loop : drive->heldLoops)
-        close(loop);
+    ReleaseLoopDevices(drive);
     if (drive->fd >= 0)
         close(drive->fd);
     std::free(drive->bounce);

@@ -55,6 +55,9 @@ DriveHandle* FindDrive(HANDLE handle);
 // standard streams, so that none is null and none is a registered drive.
 int StreamDescriptor(HANDLE handle);
 
+// Lets go of the loop devices held over an image file.
+void ReleaseLoopDevices(DriveHandle* drive);
+
 // Closes what the handle holds and forgets it; a floppy drive's format set
 // for the command is cleared, so that the next user gets autodetection.
 void ReleaseDrive(DriveHandle* drive);

@@ -56,13 +56,6 @@ BOOL ReopenBlockDevice(DriveHandle* drive, int exclusive)
     return TRUE;
 }
 
-void ReleaseLoopDevices(DriveHandle* drive)
-{
-    for (int loop : drive->heldLoops)
-        close(loop);
-    drive->heldLoops.clear();
-}
-
 // Why a loop device over the image file could not be held: the error of its
 // exclusive open.
 std::string LoopHeldBecause(const std::string& loop, int error)
