@@ -1,7 +1,7 @@
 #include "command_fixture.h"
 #include "progress_lines.h"
 
-#include "../src/image/commands.h"
+#include "../src/commands/commands.h"
 
 #include <cstdio>
 #include <ostream>

@@ -5,7 +5,7 @@
 #include "image_layout.h"
 #include "progress_lines.h"
 
-#include "../src/image/commands.h"
+#include "../src/commands/commands.h"
 
 #include <string>
 #include <vector>

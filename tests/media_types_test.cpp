@@ -4,7 +4,7 @@
 #include "image_layout.h"
 #include "progress_lines.h"
 
-#include "../src/image/commands.h"
+#include "../src/commands/commands.h"
 #include "../src/image/media_type.h"
 #include "../src/sector/disk_numbering.h"
 

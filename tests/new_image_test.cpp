@@ -2,7 +2,7 @@
 #include "progress_lines.h"
 #include "image_layout.h"
 
-#include "../src/image/commands.h"
+#include "../src/commands/commands.h"
 
 #include <cstdlib>
 #include <filesystem>

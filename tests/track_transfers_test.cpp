@@ -5,7 +5,7 @@
 #include "command_fixture.h"
 #include "progress_lines.h"
 
-#include "../src/image/commands.h"
+#include "../src/commands/commands.h"
 
 #include <algorithm>
 #include <ostream>

@@ -4,7 +4,7 @@
 #include "../src/sector/volume_sector_device.h"
 #include "../src/sector/vwin32_sector_device.h"
 #include "../src/sector/floppy_only.h"
-#include "../src/image/commands.h"
+#include "../src/commands/commands.h"
 #include "progress_lines.h"
 #include "test_files.h"
 

@@ -3,7 +3,7 @@
 #include "banner.h"
 #include "leading_count.h"
 #include "settings.h"
-#include "../image/commands.h"
+#include "../commands/commands.h"
 #include "../image/media_type.h"
 
 #include <cctype>

@@ -4,7 +4,8 @@
 // made.
 #pragma once
 
-#include "commands.h"
+#include "../sector/sector_device.h"
+#include "rescue_options.h"
 
 #include <vector>
 

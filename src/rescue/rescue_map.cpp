@@ -1,6 +1,6 @@
 #include "rescue_map.h"
 
-#include "output_file.h"
+#include "../image/output_file.h"
 #include "version.h"
 #include "../platform/windows_api.h"
 #include "../sector/sector_device.h"

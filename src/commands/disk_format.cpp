@@ -2,11 +2,11 @@
 // time, and writes on it the empty file system of a new image of the media
 // type, so that the disk is ready for an MSX and for R.
 #include "commands.h"
-#include "disk_lines.h"
-#include "file_system.h"
-#include "image_files.h"
-#include "interruption.h"
-#include "progress_line.h"
+#include "../image/disk_lines.h"
+#include "../image/file_system.h"
+#include "../image/image_files.h"
+#include "../image/interruption.h"
+#include "../image/progress_line.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
 

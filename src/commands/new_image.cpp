@@ -1,11 +1,11 @@
 // Commands M and N: a new, empty virtual disk file of a media type, with the
 // boot sector of a disk or of a file.
 #include "commands.h"
-#include "file_system.h"
-#include "image_files.h"
-#include "interruption.h"
-#include "media_type.h"
-#include "output_file.h"
+#include "../image/file_system.h"
+#include "../image/image_files.h"
+#include "../image/interruption.h"
+#include "../image/media_type.h"
+#include "../image/output_file.h"
 #include "../sector/disk_opening.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "lone_sector_reads.h"
 
-#include "disk_lines.h"
-#include "progress_line.h"
+#include "../image/disk_lines.h"
+#include "../image/progress_line.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // Commands B and S: sector 0 of a disk from and to a file.
 #include "commands.h"
-#include "disk_lines.h"
-#include "image_files.h"
-#include "interruption.h"
-#include "media_type.h"
-#include "output_file.h"
+#include "../image/disk_lines.h"
+#include "../image/image_files.h"
+#include "../image/interruption.h"
+#include "../image/media_type.h"
+#include "../image/output_file.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
 

@@ -3,7 +3,8 @@
 // rescue written, and the image's checksums.
 #pragma once
 
-#include "commands.h"
+#include "../sector/sector_device.h"
+#include "rescue_options.h"
 #include "lone_sector_reads.h"
 
 #include <vector>

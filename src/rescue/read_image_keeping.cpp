@@ -1,8 +1,8 @@
 #include "read_image_keeping.h"
 
 #include "image_checksums.h"
-#include "output_file.h"
-#include "progress_line.h"
+#include "../image/output_file.h"
+#include "../image/progress_line.h"
 #include "rescue_map.h"
 #include "sector_account.h"
 

@@ -1,6 +1,6 @@
 #include "image_checksums.h"
 
-#include "progress_line.h"
+#include "../image/progress_line.h"
 #include "../platform/sha1_digest.h"
 
 #include <zlib.h>

@@ -2,18 +2,10 @@
 // and returns whether it succeeded.
 #pragma once
 
+#include "../rescue/rescue_options.h"
 #include "../sector/sector_device.h"
 
 class OutputFile;
-
-// How V rescues a worn disk: how many more times it reads a sector that
-// failed, the map of what it read (null: none), and whether it ends with
-// the image's size and checksums.
-struct Rescue {
-    int retries = 0;
-    const char* mapFile = nullptr;
-    bool hashes = false;
-};
 
 // V copies the sectors of the media type (-1: the type that the disk's boot
 // sector describes, or a whole 720 KB disk).

@@ -1,6 +1,6 @@
 #include "sector_account.h"
 
-#include "progress_line.h"
+#include "../image/progress_line.h"
 #include "../sector/sector_device.h"
 
 #include <cstdio>
