@@ -262,6 +262,37 @@ TEST_F(OutputFileTest, AFileRewrittenInPlaceStaysOrTheNewImageIsNamed)
     }
 }
 
+// An image with unread sectors, for a file whose folder its user may not
+// write: it cannot be kept beside the file, and stays, named, in the
+// user's temporary folder; the file is as it was.
+TEST_F(OutputFileTest, AKeptImageThatCannotGoBesideTheFileIsNamed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the program as another user";
+    constexpr uid_t kNobody = 65534;
+    BackImage('A', 700, 1);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string temporaries = Path("tmp");
+    std::filesystem::create_directory(temporaries);
+    ASSERT_EQ(chown(temporaries.c_str(), kNobody, kNobody), 0);
+    std::filesystem::create_directory(Path("closed"));
+    WriteFileBytes(Path("closed/game.dsk"), DiskPattern(1440, 9));
+    ASSERT_EQ(chown(Path("closed/game.dsk").c_str(), kNobody, kNobody), 0);
+    runner.RunAs(kNobody, kNobody);
+    const RunResult result = Run({"V", "A:", "closed/game.dsk"}, {{"TMPDIR", temporaries}});
+    const std::vector<std::string> kept = TemporaryFilesIn(temporaries);
+    ASSERT_EQ(kept.size(), 1u) << result.err;
+    const std::string first = "Can't keep the new Virtual disk file beside closed/game.dsk.\nclosed/game-2.dsk: ";
+    const std::string last = "The new image is in " + temporaries + "/" + kept[0] + ".\n";
+    EXPECT_NE(result.err.find(first), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("closed/game.dsk")), DiskPattern(1440, 9));
+    Bytes expected = DiskPattern(700, 1);
+    expected.resize(737280, 0);
+    EXPECT_EQ(ReadFileBytes(temporaries + "/" + kept[0]), expected);
+}
+
 // A file of several names is rewritten in place, as the shell's ">" does:
 // every name sees the new image.
 TEST_F(OutputFileTest, EveryNameOfAFileSeesTheNewImage)
