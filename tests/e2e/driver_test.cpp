@@ -145,7 +145,8 @@ TEST_F(DriverTest, MPrintsTheDefaultMediaTypeBeforeItsOwnLines)
 }
 
 // What VLDK and the command line together make of the two settings, as the
-// default-file line and the media type line show them.
+// default-file line and the media type line show them: without a "/B", N
+// takes the base boot sector installed for its media type.
 TEST_F(DriverTest, VldkThenTheCommandLine)
 {
     WriteFileBytes(Path("vldk.bsc"), SectorPattern(0, 2));
@@ -160,8 +161,8 @@ TEST_F(DriverTest, VldkThenTheCommandLine)
         {"/Bvldk.bsc", {"/Bcmd.bsc"}, "cmd.bsc", 0},
         {"/Bvldk.bsc", {}, "vldk.bsc", 0},
         {"/M18", {"/M29"}, "default.bsc", 0},
-        {"/M19", {"/M27"}, "default.bsc", 2},
-        {"/M18", {"/m28"}, "default.bsc", 1},
+        {"/M19", {"/M27"}, "1dd9.bsc", 2},
+        {"/M18", {"/m28"}, "2dd8.bsc", 1},
         {"  /M 19\t/Bcmd.bsc ", {}, "cmd.bsc", 2},
         {"/Bmy file.bsc", {"/M18"}, "my", 3},
         {"-", {"/B", "my file.bsc"}, "my file.bsc", 0},
