@@ -133,7 +133,9 @@ TEST_F(VMediaType, FromTheBootSectorTheFatAndTheSizeOrAsGiven)
     }
 }
 
-// M without /M on its command line makes the image of the type of the disk.
+// M without /M on its command line makes the image of the type of the disk;
+// a /M there that contradicts the disk's boot sector is refused, and the
+// line names the N command that makes that type.
 TEST_F(VMediaType, MTakesTheTypeOfTheDisk)
 {
     const Bytes boot = ShippedBootSector("1dd9.bsc");
@@ -141,9 +143,11 @@ TEST_F(VMediaType, MTakesTheTypeOfTheDisk)
     EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0, true); }));
     EXPECT_EQ(printed, std::string(kMProgress) + "The disk is 1DD, 9 sectors per track: 720 sectors.\n");
     EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(boot, kNewImageLayouts[2]));
-    EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0, false); }));
-    EXPECT_EQ(printed, kMProgress + MediaMismatchLine(boot, 0));
-    EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(boot, kNewImageLayouts[0]));
+    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0, false); }));
+    EXPECT_EQ(printed, kMProgress + MediaMismatchLine(boot, 0)
+                           + "N makes that type from its installed boot sector: veldisk N " + Path("new.dsk")
+                           + " /M29\n");
+    EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(boot, kNewImageLayouts[2]));
 }
 
 }  // namespace

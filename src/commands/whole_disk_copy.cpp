@@ -1,6 +1,7 @@
 // Commands V and R: a disk of each MSX media type, a track side at a time,
 // to and from a virtual disk file, and R's reading back of what it wrote.
 #include "commands.h"
+#include "../image/disk_capacity.h"
 #include "../image/disk_lines.h"
 #include "../image/image_files.h"
 #include "../image/interruption.h"
@@ -306,7 +307,7 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         return false;
     }
     const int mediaType = MediaTypeOfImage(file);
-    if (mediaType < 0) {
+    if (mediaType < 0 || (mediaType < kNewImageMediaTypes && RefuseOtherCapacity(drive, driveParameter, buffer))) {
         std::fclose(file);
         FreeBufferAndCloseDisk(buffer);
         return false;

@@ -282,6 +282,28 @@ TEST_F(DriveTest, MMakesAnImageOfEachMediaTypeFromSector0)
     }
 }
 
+// M takes the type of the disk: a "/M" that contradicts the disk's boot
+// sector (a 2DD disk and /M19) is refused before anything is written, with
+// the N command that makes that type; one that agrees makes the image.
+TEST_F(DriveTest, MRefusesAMediaTypeThatContradictsTheDisk)
+{
+    const Bytes disk = DiskOfMediaType(0, 1);
+    WriteFileBytes(Path("drive-A.img"), disk);
+    runner.BackDrive('A', Path("drive-A.img"));
+    RunResult result = Run({"M", "A:", "empty.dsk", "/M19"});
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kMProgress + MediaMismatchLine(disk, 2)
+                              + "N makes that type from its installed boot sector: veldisk N empty.dsk /M19\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_FALSE(FileExists(Path("empty.dsk")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+    result = Run({"M", "A:", "empty.dsk", "/M29"});
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + kMProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("empty.dsk")), ExpectedNewImage(SectorOf(disk, 0), kNewImageLayouts[0]));
+    EXPECT_EQ(ReadFileBytes(Path("drive-A.img")), disk);
+}
+
 TEST_F(DriveTest, SThenBBetweenTwoDrives)
 {
     BackImage('A', 1440, 1);
