@@ -93,7 +93,7 @@ bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)
 {
     BYTE drive;
     OutputFile file(fileName);
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive, 'S');
     if (buffer == nullptr)
         return false;
     std::fprintf(stderr, "Save real disk's boot sector to virturl disk file.\n");

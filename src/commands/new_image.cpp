@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "../image/disk_capacity.h"
 #include "../image/file_system.h"
+#include "../image/image_contents.h"
 #include "../image/image_files.h"
 #include "../image/interruption.h"
 #include "../image/media_type.h"
@@ -51,7 +52,7 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
 {
     BYTE drive;
     OutputFile file(newFileName);
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive, 'M');
     if (buffer == nullptr)
         return false;
     std::fprintf(stderr, "Making new virturl disk file from real disk.\n");
@@ -101,7 +102,7 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
         return false;
     }
     OutputFile file(newFileName);
-    if (!file.Open()) {
+    if (!file.Open() || RefuseReplacingFiles(newFileName, 'N')) {
         std::free(buffer);
         return false;
     }
