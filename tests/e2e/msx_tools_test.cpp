@@ -171,11 +171,23 @@ protected:
 
 class MediaTypeToolsTest : public MsxToolsTest, public ::testing::WithParamInterface<BaseBootSector> {};
 
+// Once the tools have put three files in it, the image is no longer
+// replaced by a new one: N and M are refused, and it stays as it was.
 TEST_P(MediaTypeToolsTest, NWithTheMatchingBootSector)
 {
     const RunResult result = MakeImage("new.dsk", GetParam());
     ASSERT_EQ(result.status, 0) << result.err;
     ExpectToolsAccept("new.dsk", GetParam().mediaType);
+    const Bytes full = ReadFileBytes(Path("new.dsk"));
+    runner.BackDrive('A', Path(GetParam().file));
+    for (const char* command : {"N", "M"}) {
+        const RunResult again = Run({command, command[0] == 'N' ? GetParam().file : "A:", "new.dsk"});
+        EXPECT_EQ(again.err.substr(again.err.find("\n\n") + 2),
+                  std::string("new.dsk holds a disk image with 3 files; ") + command
+                      + " makes a new empty image: name a new file, or delete new.dsk first.\n");
+        EXPECT_EQ(again.status, 2);
+        EXPECT_EQ(ReadFileBytes(Path("new.dsk")), full) << command;
+    }
 }
 
 TEST_P(MediaTypeToolsTest, MFromADiskWithTheMatchingBootSector)
