@@ -82,7 +82,8 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     }
     std::fprintf(stderr, "Copying real disk's Boot sector from virtual disk file's Boot sector...\n");
     const bool succeeded = ReadBootSectorFrom(file, fileName, buffer)
-        && BootSectorFitsDisk(drive, driveParameter, buffer, buffer + kSectorSize) && WriteBootSector(drive, buffer, verify);
+        && BootSectorFitsDisk(drive, driveParameter, buffer, buffer + kSectorSize)
+        && WriteBootSector(drive, buffer, verify);
     const bool flushed = CloseWrittenDisk();
     std::fclose(file);
     std::free(buffer);

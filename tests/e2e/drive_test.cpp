@@ -331,8 +331,11 @@ TEST_F(DriveTest, NoNewFileOverAnImageWithFiles)
     const Bytes drive = DiskOfMediaType(0, 1);
     WriteFileBytes(Path("drive-A.img"), drive);
     runner.BackDrive('A', Path("drive-A.img"));
+    // A 1.44 MB image: 512 bytes a sector, 1 a cluster, 1 reserved, 2 FATs of
+    // 9 sectors, 224 root entries, 2880 sectors, media F0, 18 a track, 2 sides.
     Bytes highDensity(2880 * 512, 0);
-    const unsigned char bpb[] = {0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0, 0x00, 0x40, 0x0B, 0xF0, 0x09, 0x00, 0x12, 0x00, 0x02};
+    const unsigned char bpb[] = {0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0, 0x00,
+                                 0x40, 0x0B, 0xF0, 0x09, 0x00, 0x12, 0x00, 0x02};
     std::copy(std::begin(bpb), std::end(bpb), highDensity.begin() + 0x0B);
     // A 1DD image whose boot sector describes nothing: its FAT names the type.
     const Bytes oneSided = ExpectedNewImage(SectorPattern(0, 4), kNewImageLayouts[2]);

@@ -366,8 +366,9 @@ TEST_F(LinuxDriveTest, ADiskFormattedForAnotherCapacity)
         {{"R", "game.dsk", loop.path()}, format("1.44 MB (2880 sectors)", loop.path())},
         {{"R", "game.dsk", "a", "/V"}, format("1.44 MB (2880 sectors)", "a")},
         {{"B", "1dd9.bsc", loop.path()}, kBProgress + format("1.44 MB (2880 sectors)", loop.path())},
-        {{"M", "./odd.img", "new.dsk"}, MediaTypeLine(0) + kMProgress + "The disk is formatted for 1 MB (2000 sectors); M "
-                                                                      "makes images of the four MSX types.\n"},
+        {{"M", "./odd.img", "new.dsk"},
+         MediaTypeLine(0) + kMProgress + "The disk is formatted for 1 MB (2000 sectors); M makes images of the four "
+                                         "MSX types.\n"},
         {{"R", "game.dsk", "./odd.img"}, format("1 MB (2000 sectors)", "./odd.img")},
     };
     for (const auto& c : cases) {
