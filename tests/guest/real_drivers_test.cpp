@@ -99,12 +99,13 @@ TEST_F(RealDriverTest, FloppyDrive)
         "step umount umount /mnt\n"
         "step v-unmounted veldisk V A: unmounted.dsk\n"
         "compare v-unmounted unmounted.dsk /data/disk.dsk\n";
-    for (const NewImageLayout& layout : kNewImageLayouts) {
-        const std::string name = "m" + std::to_string(layout.mediaType);
-        guest.files["expect/" + name + ".dsk"] = ExpectedNewImage(SectorOf(disk, 0), layout);
-        guest.steps += "step " + name + " veldisk M A: " + name + ".dsk /M" + kMediaTypes[layout.mediaType].optionCode +
-                       "\ncompare " + name + " " + name + ".dsk /expect/" + name + ".dsk\n";
-    }
+    // M makes the image of the disk's type from its boot sector, and refuses
+    // a /M of another type.
+    guest.files["expect/m.dsk"] = ExpectedNewImage(SectorOf(disk, 0), kNewImageLayouts[0]);
+    guest.steps += "step m veldisk M A: m.dsk\n"
+                   "compare m m.dsk /expect/m.dsk\n"
+                   "step m19 veldisk M A: m19.dsk /M19\n"
+                   "compare m19 m19.dsk /expect/m.dsk\n";
     // The guest powers off right after B, with no sync: what R and B wrote
     // must be on the disk already. R reads back what it wrote from the
     // medium, past the floppy driver's own track buffer.
@@ -123,13 +124,12 @@ TEST_F(RealDriverTest, FloppyDrive)
     ExpectStep(run, "umount", 0, "");
     ExpectStep(run, "v-unmounted", 0, Start() + kVProgress);
     ExpectFile(run, "v-unmounted", "same");
-    for (const NewImageLayout& layout : kNewImageLayouts) {
-        const std::string name = "m" + std::to_string(layout.mediaType);
-        ExpectStep(run, name, 0,
-                   Start() + MediaTypeLine(layout.mediaType) + kMProgress
-                       + MediaMismatchLine(SectorOf(disk, 0), layout.mediaType));
-        ExpectFile(run, name, "same");
-    }
+    ExpectStep(run, "m", 0, Start() + MediaTypeLine(0) + kMProgress);
+    ExpectFile(run, "m", "same");
+    ExpectStep(run, "m19", 2,
+               Start() + MediaTypeLine(2) + kMProgress + MediaMismatchLine(SectorOf(disk, 0), 2)
+                   + "N makes that type from its installed boot sector: veldisk N m19.dsk /M19\n");
+    ExpectFile(run, "m19", "missing");
     ExpectStep(run, "r", 0, Start() + kRProgress + kVerifyProgress);
     ExpectStep(run, "s", 0, Start() + kSProgress);
     ExpectFile(run, "s", "same");
