@@ -20,8 +20,12 @@ DWORD SectorsOfOtherCapacity(BYTE drive)
 
 bool FormattedFor(const BYTE* bootSector, DWORD sectors)
 {
-    if (std::all_of(bootSector, bootSector + kSectorSize, [&](BYTE byte) { return byte == bootSector[0]; }))
-        return true;
+    // The filler of a PC format (fdformat, a DOS format's data area), and the
+    // MSX's. Zeros are what a new device holds, not a format.
+    for (const BYTE filler : {0xF6, 0xE5}) {
+        if (std::all_of(bootSector, bootSector + kSectorSize, [&](BYTE byte) { return byte == filler; }))
+            return true;
+    }
     // Total sectors at 0x13, or in 32 bits at 0x20 when that is 0.
     const DWORD total = Field16(bootSector, 0x13) != 0 ? Field16(bootSector, 0x13)
                                                        : Field16(bootSector, 0x20) | Field16(bootSector, 0x22) << 16;

@@ -11,8 +11,8 @@
 DWORD SectorsOfOtherCapacity(BYTE drive);
 
 // Whether sector 0 shows the disk formatted for that many sectors: a boot
-// sector that says so, or the one filler byte of a fresh format in every
-// byte. The size alone does not tell: a loop device that F formatted for the
+// sector that says so, or the filler byte of a fresh format (F6h or E5h) in
+// every byte. The size alone does not tell: a loop device that F formatted for the
 // MSX keeps its size, and DOS may give a drive's default size for a disk
 // whose boot sector it cannot read.
 bool FormattedFor(const BYTE* bootSector, DWORD sectors);

@@ -343,6 +343,8 @@ TEST_F(LinuxDriveTest, ADiskFormattedForAnotherCapacity)
     ASSERT_EQ(std::system(("cd '" + dir.path() + "' && mkfs.fat -C hd.img 1440 >/dev/null && "
                            "mkfs.fat -C odd.img 1000 >/dev/null").c_str()),
               0);
+    // A disk that fdformat formatted at 1.44 MB: every byte its filler, F6h.
+    WriteFileBytes(Path("blank.img"), Bytes(1474560, 0xF6));
     const std::string image = Path("hd.img");
     const Bytes disk = ReadFileBytes(image);
     LoopDevice loop(image);
@@ -370,6 +372,7 @@ TEST_F(LinuxDriveTest, ADiskFormattedForAnotherCapacity)
          MediaTypeLine(0) + kMProgress + "The disk is formatted for 1 MB (2000 sectors); M makes images of the four "
                                          "MSX types.\n"},
         {{"R", "game.dsk", "./odd.img"}, format("1 MB (2000 sectors)", "./odd.img")},
+        {{"R", "game.dsk", "./blank.img"}, format("1.44 MB (2880 sectors)", "./blank.img")},
     };
     for (const auto& c : cases) {
         const RunResult result = Run(c.args);
@@ -381,6 +384,7 @@ TEST_F(LinuxDriveTest, ADiskFormattedForAnotherCapacity)
         EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
     EXPECT_EQ(ReadDevice(loop.path(), disk.size()), disk) << "nothing was written";
     EXPECT_EQ(ReadFileBytes(image), disk);
+    EXPECT_EQ(ReadFileBytes(Path("blank.img")), Bytes(1474560, 0xF6));
 
     RunResult result = Run({"F", loop.path()});
     EXPECT_EQ(result.status, 0) << result.err;
