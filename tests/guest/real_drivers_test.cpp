@@ -397,7 +397,8 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}, {"data/boot.bsc", SectorPattern(0, 7)}};
     // The commands that reach the disk, as its stat file counts them: a track
     // side a command, 160 for a disk; V's sector 0 first, for the media
-    // type; R's flush at the end.
+    // type; R's sector 0 first too, since no MSX type has this disk's 2048
+    // sectors, for its format; R's flush at the end.
     const char count[] = "sh -c 'read r x x x w x < /sys/block/sda/stat; veldisk $0 $1 $2 2>/dev/null;"
                          " read r2 x x x w2 x < /sys/block/sda/stat; echo $((r2 - r)) $((w2 - w)) >&2'";
     guest.steps = std::string("wait_for /dev/sda\n") +
@@ -411,7 +412,7 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     ExpectStep(run, "v-commands", 0, "161 0\n");
     const auto written = run.steps.find("r-commands");
     ASSERT_NE(written, run.steps.end());
-    EXPECT_TRUE(written->second.err == "0 160\n" || written->second.err == "0 161\n") << written->second.err;
+    EXPECT_TRUE(written->second.err == "1 160\n" || written->second.err == "1 161\n") << written->second.err;
     ExpectStep(run, "r", 0, Start() + kRProgress);
     ExpectStep(run, "r-verify", 2,
                Start() + kRProgress + kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439));
