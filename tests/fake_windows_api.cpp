@@ -102,8 +102,11 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         g_lastError = g_fakeApi.formatError;
         return FALSE;
     }
-    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY || code == IOCTL_DISK_GET_LENGTH_INFO
-        || code == IOCTL_DISK_GET_MEDIA_TYPES || code == IOCTL_DISK_FORMAT_TRACKS) {
+    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY) {
+        g_lastError = g_fakeApi.geometryError;
+        return FALSE;
+    }
+    if (code == IOCTL_DISK_GET_LENGTH_INFO || code == IOCTL_DISK_GET_MEDIA_TYPES || code == IOCTL_DISK_FORMAT_TRACKS) {
         g_lastError = ERROR_NOT_SUPPORTED;
         return FALSE;
     }

@@ -19,6 +19,7 @@ struct FakeWindowsApi {
     // What the system tells of the disk; a negative size: the call fails.
     MEDIA_TYPE media = F3_720_512;
     bool geometryKnown = true;
+    DWORD geometryError = ERROR_NOT_SUPPORTED;  // when the geometry is not known
     int64_t lengthInfo = -1;
     int64_t fileSize = -1;
     std::string keptReason;
