@@ -204,6 +204,6 @@ std::string DescribeFileFailure() { return "Windows error " + std::to_string(g_l
 // Standard error is no console here: no progress line is drawn.
 HANDLE GetStdHandle(DWORD) { return INVALID_HANDLE_VALUE; }
 
-BOOL GetConsoleMode(HANDLE, LPDWORD) { return FALSE; }
+BOOL GetConsoleMode(HANDLE, LPDWORD) { return g_fakeApi.console ? TRUE : FALSE; }
 
 DWORD GetTickCount() { return 0; }

@@ -23,6 +23,7 @@ struct FakeWindowsApi {
     int64_t lengthInfo = -1;
     int64_t fileSize = -1;
     std::string keptReason;
+    bool console = false;  // GetConsoleMode tells a console
     // What IOCTL_DISK_GET_MEDIA_TYPES lists; null: the call fails.
     const std::vector<MEDIA_TYPE>* mediaTypes = nullptr;
     std::vector<FORMAT_PARAMETERS> formats;  // each IOCTL_DISK_FORMAT_TRACKS

@@ -5,6 +5,7 @@
 #include "../image/interruption.h"
 #include "../image/media_type.h"
 #include "../image/output_file.h"
+#include "../rescue/sector_account.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
 
@@ -23,6 +24,7 @@ bool VerifyBootSector(BYTE drive, BYTE* buffer)
     if (SectorReadsBack(drive, 0, buffer, buffer + kSectorSize))
         return true;
     std::fprintf(stderr, "Can't verify Real disk.\n");
+    PrintDifferingSectors({0}, kWholeDiskSectors, "the boot sector file");
     return false;
 }
 
