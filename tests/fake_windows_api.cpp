@@ -199,7 +199,7 @@ DWORD GetFileAttributesA(LPCSTR name)
     return FILE_ATTRIBUTE_NORMAL;
 }
 
-std::string DescribeFileFailure() { return "Windows error " + std::to_string(g_lastError); }
+std::string DescribeFileFailure(const char*) { return "Windows error " + std::to_string(g_lastError); }
 
 // Standard error is no console here: no progress line is drawn.
 HANDLE GetStdHandle(DWORD) { return INVALID_HANDLE_VALUE; }

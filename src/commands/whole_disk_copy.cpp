@@ -243,7 +243,8 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
 {
     std::vector<char> mapped;
     const MapLoad map = rescue.mapFile != nullptr ? LoadRescueMap(rescue.mapFile, mapped) : MapLoad::Missing;
-    if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile)))
+    if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile))
+        || (rescue.mapFile != nullptr && RefuseUnusableName(rescue.mapFile)))
         return false;
     BYTE drive;
     OutputFile file(fileName);

@@ -11,7 +11,7 @@ constexpr size_t kCopyChunk = 16384;
 
 void PrintFailureOf(const char* name)
 {
-    const std::string reason = DescribeFileFailure();
+    const std::string reason = DescribeFileFailure(name);
     PrintMessage("%s: %s\n", name, reason.c_str());
 }
 

@@ -24,7 +24,7 @@ void UseImageFileBuffer(std::FILE* file) { std::setvbuf(file, g_imageStreamBuffe
 
 void PrintFileFailure(const char* name)
 {
-    const std::string reason = DescribeFileFailure();
+    const std::string reason = DescribeFileFailure(name);
     PrintMessage("%s: %s\n", name, reason.c_str());
 }
 
@@ -117,7 +117,7 @@ BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& 
     const char* outputFileName = file.Name();
     if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(outputFileName) || !file.Open())
         return nullptr;
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = OpenDiskForCommand(drive, true);
     if (buffer == nullptr)
         return nullptr;
     BY_HANDLE_FILE_INFORMATION disk;

@@ -25,6 +25,15 @@ bool RefuseDiskOutput(const char* name)
     return true;
 }
 
+bool RefuseUnusableName(const char* name)
+{
+    const std::string why = WhyNameIsRefused(name);
+    if (why.empty())
+        return false;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return true;
+}
+
 OutputFile::OutputFile(const char* name, const char* what) : what_(what), shown_(name) {}
 
 OutputFile::~OutputFile()
@@ -85,6 +94,8 @@ bool OutputFile::OpenFile()
 
 bool OutputFile::Open()
 {
+    if (RefuseUnusableName(shown_.c_str()))
+        return false;
     const std::string held = WhyOutputIsHeld(shown_.c_str());
     if (!held.empty()) {
         std::fprintf(stderr, "Can't open output %s\n%s\n", what_.c_str(), held.c_str());

@@ -86,6 +86,8 @@ std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
     return Fail(ERROR_FILE_EXISTS, nullptr);
 }
 
+std::string WhyNameIsRefused(const char*) { return ""; }
+
 bool NameFitsFolder(const std::string& name)
 {
     const size_t start = name.rfind('/');

@@ -50,10 +50,11 @@ const char* DescribeOpenFailure(DWORD error);
 // forgets it.
 void KeepOpenFailure(const std::string& reason);
 
-// Why the standard library's file call that failed just now failed, in the
-// system's words: strerror on Linux, the system's text for the last error on
-// Windows.
-std::string DescribeFileFailure();
+// Why the standard library's file call on the named file that failed just
+// now failed, in the system's words: strerror on Linux; on Windows the
+// system's text for the last error, and its text for a full disk where the
+// file's disk has no room left, whatever the C library made of that.
+std::string DescribeFileFailure(const char* name);
 
 // The drive as its user names it: the path behind it on Linux, its letter
 // on Windows.
@@ -86,6 +87,12 @@ std::string ReplacedFileName(const char* name);
 // name of the file it would make), so that the link stays; the name itself
 // elsewhere. On failure the last error is set and errno tells why.
 bool ReplacedFileName(const char* name, std::string& replaced);
+
+// Why the system would refuse a file of that name, as a line without its
+// end, or empty: on Windows a character that no Windows file name holds
+// ("game?.dsk"; a name that the ANSI code page could not hold reaches the
+// program with "?" in place of what it lacks). Linux takes any name.
+std::string WhyNameIsRefused(const char* name);
 
 // Whether the last part of a file name fits the file system of its folder;
 // if not, errno is ENAMETOOLONG. Windows tells that when the file is made.
