@@ -199,6 +199,8 @@ DWORD GetFileAttributesA(LPCSTR name)
     return FILE_ATTRIBUTE_NORMAL;
 }
 
+std::FILE* OpenNamedFile(const char* name, const char* mode) { return std::fopen(name, mode); }
+
 std::string DescribeFileFailure(const char*) { return "Windows error " + std::to_string(g_lastError); }
 
 // Standard error is no console here: no progress line is drawn.

@@ -71,7 +71,7 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = OpenNamedFile(fileName, "rb");
     if (!InputOpened(file, fileName)) {
         FreeBufferAndCloseDisk(buffer);
         return false;

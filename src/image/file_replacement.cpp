@@ -26,7 +26,7 @@ void KeepTemporary(std::string& temporary, const char* shown)
 // temporary file goes.
 bool CopyTemporaryInPlace(std::string& temporary, const std::string& replaced, const char* shown)
 {
-    std::FILE* source = std::fopen(temporary.c_str(), "rb");
+    std::FILE* source = OpenNamedFile(temporary.c_str(), "rb");
     if (source == nullptr) {
         PrintMessage("Can't write the new Virtual disk file into %s.\n", shown);
         PrintFailureOf(temporary.c_str());
@@ -61,7 +61,7 @@ bool CloseOnDisk(std::FILE* stream)
 bool CopyIntoFile(std::FILE* source, const std::string& replaced, const char* shown)
 {
     std::rewind(source);
-    std::FILE* file = std::fopen(replaced.c_str(), "wb");
+    std::FILE* file = OpenNamedFile(replaced.c_str(), "wb");
     bool copied = file != nullptr;
     char chunk[kCopyChunk];
     size_t count;

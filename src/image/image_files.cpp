@@ -14,7 +14,7 @@ char g_imageStreamBuffer[128 * kSectorSize];
 
 std::FILE* OpenImageFile(const char* name, const char* mode)
 {
-    std::FILE* file = std::fopen(name, mode);
+    std::FILE* file = OpenNamedFile(name, mode);
     if (file != nullptr)
         UseImageFileBuffer(file);
     return file;

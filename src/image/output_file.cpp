@@ -68,7 +68,7 @@ bool OutputFile::OpenFile()
     const DWORD attributes = GetFileAttributesA(replaced_.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        stream_ = std::fopen(replaced_.c_str(), "wb");
+        stream_ = OpenNamedFile(replaced_.c_str(), "wb");
         isStream_ = stream_ != nullptr;
         if (!isStream_)
             ReportOpenFailure(shown_);

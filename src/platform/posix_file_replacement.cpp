@@ -88,6 +88,8 @@ std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
 
 std::string WhyNameIsRefused(const char*) { return ""; }
 
+std::FILE* OpenNamedFile(const char* name, const char* mode) { return std::fopen(name, mode); }
+
 bool NameFitsFolder(const std::string& name)
 {
     const size_t start = name.rfind('/');

@@ -12,6 +12,28 @@ constexpr char kDriveForms[] = "its letter (A:)";
 constexpr char kUsageDriveLine[] = "";
 // What ends the folder part of a file name.
 constexpr char kFolderSeparators[] = "\\/:";
+
+#include <string>
+
+// File names are UTF-8 on the NT family (see UseUnicodeCommandLine): the
+// calls that name files take them so, and call the system's Unicode
+// functions there and the ANSI ones on the 95 family.
+DWORD NamedGetFileAttributes(LPCSTR name);
+BOOL NamedDeleteFile(LPCSTR name);
+BOOL NamedMoveFile(LPCSTR from, LPCSTR to);
+BOOL NamedMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags);
+HANDLE NamedCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                       DWORD flags, HANDLE templateFile);
+#define GetFileAttributesA NamedGetFileAttributes
+#define DeleteFileA NamedDeleteFile
+#define MoveFileA NamedMoveFile
+#define MoveFileExA NamedMoveFileEx
+#define CreateFileA NamedCreateFile
+DWORD NamedGetModuleFileName(HMODULE module, LPSTR name, DWORD size);
+#define GetModuleFileNameA NamedGetModuleFileName
+// Makes a new empty file "vld....TMP" in the folder, as GetTempFileNameA
+// does, its name into made.
+bool NamedTemporaryFile(const std::string& folder, const char* prefix, std::string& made);
 #else
 #include "posix_windows.h"
 // Every absolute path begins with "/", so such a word may be a parameter.
@@ -31,6 +53,16 @@ constexpr char kFolderSeparators[] = "/";
 #include <string>
 
 // What each platform adds for the disk commands.
+
+// The command line as the program takes it: on the NT family read again in
+// Unicode (GetCommandLineW and CommandLineToArgvW, looked up at run time)
+// and given as UTF-8, so that a file name may hold any letter whatever the
+// ANSI code page; on the 95 family and on Linux argv as it is.
+void UseUnicodeCommandLine(int& argc, char**& argv);
+
+// Opens the named file as fopen does, taking the name as
+// UseUnicodeCommandLine gives names.
+std::FILE* OpenNamedFile(const char* name, const char* mode);
 
 // Whether a drive parameter is the path of a drive: on Linux any word with a
 // "/" in it; Windows names no drive that way.

@@ -137,14 +137,12 @@ bool NameFitsFolder(const std::string&) { return true; }
 
 std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
 {
-    char made[MAX_PATH + 1];
-    if (GetTempFileNameA(folder.c_str(), "vld", 0, made) == 0)
+    if (!NamedTemporaryFile(folder, "vld", name))
         return nullptr;
-    name = made;
-    return std::fopen(made, "wb");
+    return OpenNamedFile(name.c_str(), "wb");
 }
 
-std::FILE* OpenOutputStream(const char* name) { return std::fopen(name, "wb"); }
+std::FILE* OpenOutputStream(const char* name) { return OpenNamedFile(name, "wb"); }
 
 HANDLE StreamHandle(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
 

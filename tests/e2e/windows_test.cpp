@@ -187,4 +187,45 @@ TEST_F(WindowsTest, ANameWindowsRefusesIsRefusedBeforeTheDisk)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the drive's image";
 }
 
+// Whether the host has generated the locale (locale -a), which Wine needs to
+// read the command line's UTF-8 under it.
+bool HasLocale(const std::string& name)
+{
+    FILE* list = popen("locale -a 2>/dev/null", "r");
+    if (list == nullptr)
+        return false;
+    char line[256];
+    bool found = false;
+    while (fgets(line, sizeof line, list) != nullptr)
+        found = found || std::string(line) == name + "\n";
+    pclose(list);
+    return found;
+}
+
+// On the NT family file names are Unicode whatever the ANSI code page: a
+// Japanese name under a Western one (1252), a Western one under a Japanese
+// one (932), written by V and read back by R with those very names.
+TEST_F(WindowsTest, UnicodeNamesOnTheNtFamily)
+{
+    if (runner.family() != Family::Nt)
+        GTEST_SKIP() << "the 95 family keeps the ANSI code page";
+    if (!HasLocale("en_US.utf8") || !HasLocale("ja_JP.utf8"))
+        GTEST_SKIP() << "the locales en_US.UTF-8 and ja_JP.UTF-8 are not generated here (localedef)";
+    const std::string image = BackImage('A', 1440, 1);
+    for (const std::string locale : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        const std::map<std::string, std::string> environment = {{"LANG", locale}, {"LC_ALL", locale}};
+        for (const std::string name : {"\u30e1\u30bf\u30eb\u30ae\u30a2.dsk", "caf\u00e9.dsk"}) {
+            const RunResult copied = Run({"V", "A:", name}, environment);
+            EXPECT_EQ(copied.err, Start() + kVProgress) << locale << " " << name;
+            EXPECT_EQ(ReadFileBytes(Path(name)), DiskPattern(1440, 1)) << locale << " " << name;
+            WriteFileBytes(Path(name), DiskPattern(1440, 2));
+            const RunResult written = Run({"R", name, "A:"}, environment);
+            EXPECT_EQ(written.err, Start() + kRProgress) << locale << " " << name;
+            EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2)) << locale << " " << name;
+            WriteFileBytes(image, DiskPattern(1440, 1));
+            std::filesystem::remove(Path(name));
+        }
+    }
+}
+
 }  // namespace
