@@ -107,7 +107,9 @@ TEST_F(BootSectorTest, BWithVerifyReportsASector0ThatTheDiskDidNotKeep)
         device = FakeSectorDevice();
         (device.*sectors).insert(0);
         EXPECT_FALSE(Run([&] { return WriteBootSectorToDisk(Path("boot.bsc").c_str(), "A:", true); })) << fault;
-        EXPECT_EQ(printed, std::string(kBProgress) + kBVerifyProgress + "Can't verify Real disk.\n") << fault;
+        EXPECT_EQ(printed, std::string(kBProgress) + kBVerifyProgress + "Can't verify Real disk.\n"
+                               + DifferLine("the boot sector file", {0}))
+            << fault;
     }
     device = FakeSectorDevice();
     device.failReopen = true;

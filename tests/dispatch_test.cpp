@@ -30,9 +30,10 @@ TEST_F(DispatchTest, VerifyReachesRAndB)
         std::string verified;  // what the read back prints
     } cases[] = {
         {{"veldisk", "R", game.c_str(), "A:"},
-         kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439)},
-        {{"veldisk", "B", boot.c_str(), "A:"}, "Can't verify Real disk.\n"},
-        {{"veldisk", "B", "A:"}, "Can't verify Real disk.\n"},
+         kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439)
+             + DifferLine("the image", SectorRange(0, 1439))},
+        {{"veldisk", "B", boot.c_str(), "A:"}, "Can't verify Real disk.\n" + DifferLine("the boot sector file", {0})},
+        {{"veldisk", "B", "A:"}, "Can't verify Real disk.\n" + DifferLine("the boot sector file", {0})},
     };
     for (const auto& c : cases) {
         for (bool verify : {false, true}) {

@@ -64,12 +64,39 @@ TEST(OpeningSequence, AFailedOpenLeavesANullHandleAndNoBuffer)
     device.failOpen = true;
     InstalledDevice installed(device);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(OpenDiskForCommand(3), nullptr);
+    EXPECT_EQ(OpenDiskForCommand(3, false), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), kOpenFailureLines);
     EXPECT_EQ(g_diskHandle, nullptr);
     EXPECT_EQ(device.openedDrive, 3);
     EXPECT_EQ(device.openedAccess, 0xC0000000u);
     EXPECT_EQ(device.closes, 0);
+}
+
+// A drive that refuses to open for writing opens for reading alone where
+// that will do (V, S, M); a command that writes it is told why, and the
+// drive is let go.
+TEST(OpeningSequence, ADriveThatMayOnlyBeReadOpensForReadingAlone)
+{
+    for (bool readingWillDo : {true, false}) {
+        FakeSectorDevice device;
+        device.readOnly = true;
+        InstalledDevice installed(device);
+        ::testing::internal::CaptureStderr();
+        BYTE* buffer = OpenDiskForCommand(0, readingWillDo);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(device.openedAccess, static_cast<DWORD>(GENERIC_READ));
+        if (readingWillDo) {
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_EQ(printed, "");
+            EXPECT_EQ(g_diskHandle, device.handle());
+            FreeBufferAndCloseDisk(buffer);
+        } else {
+            EXPECT_EQ(buffer, nullptr);
+            EXPECT_EQ(printed, "Can't open Real disk.\n" + std::string(kReadOnlyReason) + "\n" + DriveNameForUser(0)
+                                   + " may only be read, and this command writes it.\n");
+        }
+        EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Open", "Close"})) << readingWillDo;
+    }
 }
 
 // Room for a track side moved and one read back to compare: 9,216 bytes.
@@ -78,7 +105,7 @@ TEST(OpeningSequence, GivesAZeroFilledBufferOfTwoTrackSides)
     EXPECT_EQ(kSectorBufferSize, 2u * 9 * 512);
     FakeSectorDevice device;
     InstalledDevice installed(device);
-    BYTE* buffer = OpenDiskForCommand(0);
+    BYTE* buffer = OpenDiskForCommand(0, false);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(g_diskHandle, device.handle());
     EXPECT_EQ(Bytes(buffer, buffer + kSectorBufferSize), Bytes(kSectorBufferSize, 0));

@@ -34,6 +34,12 @@ HANDLE FakeSectorDevice::Open(int drive, DWORD access)
     openedDrive = drive;
     openedAccess = access;
     calls.push_back("Open");
+    KeepOpenFailure("");
+    if (readOnly && (access & GENERIC_WRITE) != 0) {
+        KeepOpenFailure(kReadOnlyReason);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     if (!failOpen && !(failReopen && opens > 0)) {
         ++opens;
         return handle();

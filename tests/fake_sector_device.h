@@ -29,6 +29,7 @@ public:
 
     Bytes disk;
     bool failOpen = false;
+    bool readOnly = false;        // an Open for writing fails with ERROR_ACCESS_DENIED
     bool failReopen = false;      // every Open after the first fails
     bool writeProtected = false;  // every write fails with writeRefusal
     DWORD writeRefusal = ERROR_WRITE_PROTECT;
@@ -77,6 +78,9 @@ private:
 // The reason that the test device leaves when it does not open, and what a
 // command then prints.
 constexpr char kOpenFailureReason[] = "Q: the test device does not open";
+// The reason that the test device leaves when a read-only drive is opened
+// for writing.
+constexpr char kReadOnlyReason[] = "Q: the test device opens for reading alone";
 constexpr char kOpenFailureLines[] = "Can't open Real disk.\nQ: the test device does not open\n";
 
 // Installs a device as g_sectorDevice for the life of a test.

@@ -104,8 +104,11 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         g_lastError = g_fakeApi.formatError;
         return FALSE;
     }
-    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY || code == IOCTL_DISK_GET_LENGTH_INFO
-        || code == IOCTL_DISK_GET_MEDIA_TYPES || code == IOCTL_DISK_FORMAT_TRACKS) {
+    if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY) {
+        g_lastError = g_fakeApi.geometryError;
+        return FALSE;
+    }
+    if (code == IOCTL_DISK_GET_LENGTH_INFO || code == IOCTL_DISK_GET_MEDIA_TYPES || code == IOCTL_DISK_FORMAT_TRACKS) {
         g_lastError = ERROR_NOT_SUPPORTED;
         return FALSE;
     }
@@ -210,11 +213,13 @@ DWORD GetFileAttributesA(LPCSTR name)
     return FILE_ATTRIBUTE_NORMAL;
 }
 
-std::string DescribeFileFailure() { return "Windows error " + std::to_string(g_lastError); }
+std::FILE* OpenNamedFile(const char* name, const char* mode) { return std::fopen(name, mode); }
+
+std::string DescribeFileFailure(const char*) { return "Windows error " + std::to_string(g_lastError); }
 
 // Standard error is no console here: no progress line is drawn.
 HANDLE GetStdHandle(DWORD) { return INVALID_HANDLE_VALUE; }
 
-BOOL GetConsoleMode(HANDLE, LPDWORD) { return FALSE; }
+BOOL GetConsoleMode(HANDLE, LPDWORD) { return g_fakeApi.console ? TRUE : FALSE; }
 
 DWORD GetTickCount() { return 0; }

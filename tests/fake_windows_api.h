@@ -19,9 +19,11 @@ struct FakeWindowsApi {
     // What the system tells of the disk; a negative size: the call fails.
     MEDIA_TYPE media = F3_720_512;
     bool geometryKnown = true;
+    DWORD geometryError = ERROR_NOT_SUPPORTED;  // when the geometry is not known
     int64_t lengthInfo = -1;
     int64_t fileSize = -1;
     std::string keptReason;
+    bool console = false;  // GetConsoleMode tells a console
     // What IOCTL_DISK_GET_MEDIA_TYPES lists; null: the call fails.
     const std::vector<MEDIA_TYPE>* mediaTypes = nullptr;
     std::vector<FORMAT_PARAMETERS> formats;  // each IOCTL_DISK_FORMAT_TRACKS

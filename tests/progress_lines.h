@@ -54,13 +54,11 @@ inline std::string PlaceOf(uint32_t sector)
         + std::to_string(sector % 9 + 1);
 }
 
-// The closing account of the sectors of a 720 KB disk that V could not read
-// (verb "read") or R could not write ("written"), ascending: each sector
-// with its place, each run of sectors one after another by its ends.
-inline std::string AccountLine(const std::string& verb, const std::vector<uint32_t>& sectors)
+// Sectors of a 720 KB disk, ascending, as the closing accounts give them:
+// each sector with its place, each run of sectors one after another by its
+// ends.
+inline std::string PlacesOf(const std::vector<uint32_t>& sectors)
 {
-    if (sectors.empty())
-        return "";
     std::string places;
     for (size_t first = 0, last; first < sectors.size(); first = last + 1) {
         for (last = first; last + 1 < sectors.size() && sectors[last + 1] == sectors[last] + 1;)
@@ -72,9 +70,30 @@ inline std::string AccountLine(const std::string& verb, const std::vector<uint32
             places += " to " + std::to_string(sectors[last]) + " (" + PlaceOf(sectors[first]) + " to "
                 + PlaceOf(sectors[last]) + ")";
     }
-    const std::string count = std::to_string(sectors.size()) + (sectors.size() == 1 ? " sector" : " sectors");
+    return places;
+}
+
+inline std::string SectorCount(size_t count) { return std::to_string(count) + (count == 1 ? " sector" : " sectors"); }
+
+// The closing account of the sectors of a 720 KB disk that V could not read
+// (verb "read") or R could not write ("written").
+inline std::string AccountLine(const std::string& verb, const std::vector<uint32_t>& sectors)
+{
+    if (sectors.empty())
+        return "";
+    const std::string count = SectorCount(sectors.size());
     if (verb == "read")
         return count + " could not be read; " + (sectors.size() == 1 ? "it is" : "they are")
-            + " zeros in the image: " + places + ".\n";
-    return count + " could not be " + verb + ": " + places + ".\n";
+            + " zeros in the image: " + PlacesOf(sectors) + ".\n";
+    return count + " could not be " + verb + ": " + PlacesOf(sectors) + ".\n";
+}
+
+// The account after a read-back with /V of the sectors that did not read
+// back as the source ("the image", "the boot sector file") has them.
+inline std::string DifferLine(const std::string& source, const std::vector<uint32_t>& sectors)
+{
+    if (sectors.empty())
+        return "";
+    return SectorCount(sectors.size()) + (sectors.size() == 1 ? " differs" : " differ") + " from " + source
+        + " after writing: " + PlacesOf(sectors) + ".\n";
 }

@@ -110,15 +110,19 @@ TEST_P(TrackTransfers, RWithVerifyAsOneSectorACall)
     std::string written;
     std::string verified;
     std::vector<uint32_t> unwritten;
+    std::vector<uint32_t> differing;
     for (DWORD sector = 0; sector < 1440; ++sector) {
         if (sector >= GetParam().diskSectors) {
             written += "Can't write Real disk sector " + std::to_string(sector) + "\n";
             unwritten.push_back(sector);
         }
-        if (Fails(sector))
+        if (Fails(sector)) {
             verified += "Can't verify Real disk sector " + std::to_string(sector) + "\n";
+            differing.push_back(sector);
+        }
     }
-    EXPECT_EQ(printed, kRProgress + written + AccountLine("written", unwritten) + kVerifyProgress + verified);
+    EXPECT_EQ(printed, kRProgress + written + AccountLine("written", unwritten) + kVerifyProgress + verified
+                           + DifferLine("the image", differing));
     EXPECT_EQ(result, written.empty() && verified.empty());
 }
 

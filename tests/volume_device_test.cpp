@@ -29,14 +29,15 @@ TEST_F(VolumeDeviceTest, OpenOpensAndLocksTheVolumeOfTheDriveLetter)
         SetLastError(99);
         EXPECT_EQ(device.Open(drive, GENERIC_READ | GENERIC_WRITE), kFakeVolume);
         EXPECT_EQ(GetLastError(), 0u);
-        EXPECT_EQ(g_fakeApi.calls, (Calls{"CreateFileA \\\\.\\" + name + ": C0000000 3 - 3 0 -", kLock, kGeometry}));
+        EXPECT_EQ(g_fakeApi.calls, (Calls{"CreateFileA \\\\.\\" + name + ": C0000000 3 - 3 0 -", kGeometry, kLock}));
     }
 }
 
-// Once locked, the volume must be a floppy disk, or it is closed again: by
-// its media where the system tells it, else by its size where the system
-// gives one. The size, in sectors, is what the device then says the disk
-// holds.
+// Before it is locked, the volume must be a floppy disk, or it is closed
+// again: by its media where the system tells it, else by its size where the
+// system gives one; a drive of which the system tells neither may be any
+// disk and is refused too. The size, in sectors, is what the device then
+// says the disk holds.
 TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
 {
     const struct {
@@ -62,7 +63,10 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
         // Both halves of the size count: the low one alone would be 720 KB.
         {"image of 4 GB and 720 KB", Unknown, false, -1, 4295704576,
          "E: 4295704576 bytes, too large for a floppy disk", {kGeometry, kLength, "GetFileSize volume"}, 0},
-        {"nothing told", Unknown, false, -1, -1, nullptr, {kGeometry, kLength, "GetFileSize volume"}, 0},
+        {"nothing told", Unknown, false, -1, -1, "E: is not a floppy drive",
+         {kGeometry, kLength, "GetFileSize volume"}, 0},
+        {"a size of 0", Unknown, false, -1, 0, "E: is not a floppy drive", {kGeometry, kLength, "GetFileSize volume"},
+         0},
     };
     for (const auto& c : cases) {
         g_fakeApi = FakeWindowsApi();
@@ -71,7 +75,7 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
         g_fakeApi.lengthInfo = c.lengthInfo;
         g_fakeApi.fileSize = c.fileSize;
         HANDLE handle = device.Open(4, GENERIC_READ | GENERIC_WRITE);
-        Calls expected = {"CreateFileA \\\\.\\E: C0000000 3 - 3 0 -", kLock};
+        Calls expected = {"CreateFileA \\\\.\\E: C0000000 3 - 3 0 -"};
         expected.insert(expected.end(), c.asked.begin(), c.asked.end());
         if (c.reason != nullptr) {
             EXPECT_EQ(handle, nullptr) << c.what;
@@ -79,6 +83,7 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
             EXPECT_EQ(g_fakeApi.keptReason, c.reason) << c.what;
             expected.push_back("CloseHandle volume");
         } else {
+            expected.push_back(kLock);
             EXPECT_EQ(handle, kFakeVolume) << c.what;
             EXPECT_EQ(GetLastError(), 0u) << c.what;
         }
@@ -87,6 +92,19 @@ TEST_F(VolumeDeviceTest, OnlyAFloppyDiskOpens)
             EXPECT_EQ(device.DiskSectors(handle, 4), c.sectors) << c.what;
         }
     }
+}
+
+// A floppy drive with no disk in it is no other disk: the system's reason,
+// and nothing locked.
+TEST_F(VolumeDeviceTest, ADriveWithNoDiskGivesTheSystemsReason)
+{
+    g_fakeApi.geometryKnown = false;
+    g_fakeApi.geometryError = ERROR_NOT_READY;
+    EXPECT_EQ(device.Open(0, GENERIC_READ), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+    EXPECT_EQ(g_fakeApi.keptReason, "");
+    EXPECT_EQ(g_fakeApi.calls.back(), "CloseHandle volume");
+    EXPECT_EQ(std::count(g_fakeApi.calls.begin(), g_fakeApi.calls.end(), kLock), 0);
 }
 
 TEST_F(VolumeDeviceTest, OpenPassesTheAccessItIsGiven)
@@ -108,7 +126,8 @@ TEST_F(VolumeDeviceTest, ARefusedLockClosesTheVolumeAgain)
     g_fakeApi.lockError = ERROR_ACCESS_DENIED;
     EXPECT_EQ(device.Open(0, GENERIC_READ | GENERIC_WRITE), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(g_fakeApi.calls, (Calls{"CreateFileA \\\\.\\A: C0000000 3 - 3 0 -", kLock, "CloseHandle volume"}));
+    EXPECT_EQ(g_fakeApi.calls,
+              (Calls{"CreateFileA \\\\.\\A: C0000000 3 - 3 0 -", kGeometry, kLock, "CloseHandle volume"}));
 }
 
 // A flush that fails is the one failure Close reports: what was written is

@@ -228,7 +228,8 @@ TEST_F(WholeDiskCopyTest, RWithVerifyReportsEverySectorTheDiskDidNotKeep)
     EXPECT_EQ(printed, kRProgress);
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
     EXPECT_EQ(printed, std::string(kRProgress) + kVerifyProgress + "Can't verify Real disk sector 3\n"
-                           "Can't verify Real disk sector 700\nCan't verify Real disk sector 1439\n");
+                           "Can't verify Real disk sector 700\nCan't verify Real disk sector 1439\n"
+                           + DifferLine("the image", {3, 700, 1439}));
 }
 
 // A device that reports a read as done and moves nothing verifies nothing,
@@ -241,7 +242,7 @@ TEST_F(WholeDiskCopyTest, RWithVerifyDoesNotTakeAnEmptyReadForTheSector)
     WriteFileBytes(Path("in.dsk"), Bytes(737280, 0));
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
     const std::string tail = printed.substr(printed.find(kVerifyProgress) + std::strlen(kVerifyProgress));
-    EXPECT_EQ(tail, SectorLines("Can't verify Real disk sector", 640, 1439));
+    EXPECT_EQ(tail, SectorLines("Can't verify Real disk sector", 640, 1439) + DifferLine("the image", SectorRange(640, 1439)));
 }
 
 TEST_F(WholeDiskCopyTest, RWithVerifyReadsNothingBackAfterStoppingEarly)

@@ -6,6 +6,7 @@
 #include "../image/interruption.h"
 #include "../image/media_type.h"
 #include "../image/output_file.h"
+#include "../rescue/sector_account.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
 
@@ -24,6 +25,7 @@ bool VerifyBootSector(BYTE drive, BYTE* buffer)
     if (SectorReadsBack(drive, 0, buffer, buffer + kSectorSize))
         return true;
     std::fprintf(stderr, "Can't verify Real disk.\n");
+    PrintDifferingSectors({0}, kWholeDiskSectors, "the boot sector file");
     return false;
 }
 
@@ -75,7 +77,7 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = OpenNamedFile(fileName, "rb");
     if (!InputOpened(file, fileName)) {
         FreeBufferAndCloseDisk(buffer);
         return false;

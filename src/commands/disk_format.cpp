@@ -161,7 +161,7 @@ bool VerifyFormattedDisk(BYTE drive, const MediaType& media, const Sectors& sect
 // The boot sector of the new disk, from the first 512 bytes of the file.
 bool ReadBootSector(const char* fileName, BYTE* buffer)
 {
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = OpenNamedFile(fileName, "rb");
     if (!InputOpened(file, fileName))
         return false;
     const bool read = ReadBootSectorFrom(file, fileName, buffer);

@@ -106,7 +106,7 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
         std::free(buffer);
         return false;
     }
-    std::FILE* source = std::fopen(sourceFileName, "rb");
+    std::FILE* source = OpenNamedFile(sourceFileName, "rb");
     if (!InputOpened(source, sourceFileName)) {
         std::free(buffer);
         return false;

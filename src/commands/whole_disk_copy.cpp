@@ -133,20 +133,19 @@ void WriteTrack(BYTE drive, int first, DWORD count, const BYTE* buffer, DiskWrit
 
 // Reads a track side back and compares it with the sectors expected, of
 // which the file gave available; when they differ, each sector alone, so
-// that each that does not read back is reported.
-bool VerifyTrack(BYTE drive, int first, DWORD count, DWORD available, const BYTE* expected, BYTE* readBack)
+// that each that does not read back is reported and kept in differing.
+void VerifyTrack(BYTE drive, int first, DWORD count, DWORD available, const BYTE* expected, BYTE* readBack,
+                 std::vector<int>& differing)
 {
     if (available == count && SectorsReadBack(drive, first, count, expected, readBack))
-        return true;
-    bool allVerified = true;
+        return;
     for (DWORD i = 0; i < count; ++i) {
         ShowProgressLine(first + static_cast<int>(i));
         if (i >= available || !SectorReadsBack(drive, first + i, expected + i * kSectorSize, readBack)) {
             PrintMessage("Can't verify Real disk sector %d\n", first + static_cast<int>(i));
-            allVerified = false;
+            differing.push_back(first + static_cast<int>(i));
         }
     }
-    return allVerified;
 }
 
 // Reads every sector back from the medium and compares it with the file's,
@@ -160,7 +159,7 @@ bool VerifyDiskAgainstFile(BYTE drive, const Layout& layout, std::FILE* file, BY
     std::rewind(file);
     BYTE* const expected = buffer;
     BYTE* const readBack = buffer + kTrackSectors * kSectorSize;
-    bool allVerified = true;
+    std::vector<int> differing;
     StartProgressLine(DriveNameForUser(drive), layout.sectors);
     for (int first = 0; first < layout.sectors; first += layout.trackSectors) {
         if (StopRequested(first)) {
@@ -170,11 +169,12 @@ bool VerifyDiskAgainstFile(BYTE drive, const Layout& layout, std::FILE* file, BY
         ShowProgressLine(first);
         const DWORD count = SectorsOfTrack(layout, first);
         const DWORD available = static_cast<DWORD>(std::fread(expected, kSectorSize, count, file));
-        allVerified = VerifyTrack(drive, first, count, available, expected, readBack) && allVerified;
+        VerifyTrack(drive, first, count, available, expected, readBack, differing);
     }
     ShowProgressLine(layout.sectors);
     EraseProgressLine();
-    return allVerified;
+    PrintDifferingSectors(differing, layout.sectors, "the image");
+    return differing.empty();
 }
 
 // The media type of the image, which its size names; an image of another
@@ -246,7 +246,8 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
 {
     std::vector<char> mapped;
     const MapLoad map = rescue.mapFile != nullptr ? LoadRescueMap(rescue.mapFile, mapped) : MapLoad::Missing;
-    if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile)))
+    if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile))
+        || (rescue.mapFile != nullptr && RefuseUnusableName(rescue.mapFile)))
         return false;
     BYTE drive;
     OutputFile file(fileName);

@@ -49,7 +49,7 @@ void PrintUsageAndExit()
 
 bool IsQuestion(const char* word)
 {
-    for (const char* question : {"--help", "-h", "--version"}) {
+    for (const char* question : {"--help", "-h", "/?", "--version"}) {
         if (std::strcmp(word, question) == 0)
             return true;
     }

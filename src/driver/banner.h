@@ -18,8 +18,8 @@ void PrintUsage(std::FILE* stream);
 // The usage text on stderr, then the end of the process with kExitUsage.
 [[noreturn]] void PrintUsageAndExit();
 
-// Whether the first word asks a question that Linux programs answer:
-// "--help" or "-h" (the usage text) or "--version" (one line).
+// Whether the first word asks a question that Linux and Windows programs
+// answer: "--help", "-h" or "/?" (the usage text) or "--version" (one line).
 bool IsQuestion(const char* word);
 // Answers it on stdout, where a reader or a pipe takes it, and returns the
 // exit status: kExitSuccess, or kExitFailure when it could not be written.

@@ -9,12 +9,14 @@
 #include "options.h"
 #include "settings.h"
 #include "../image/interruption.h"
+#include "../platform/windows_api.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char* argv[])
 {
+    UseUnicodeCommandLine(argc, argv);
     // A question is answered alone, on stdout, so that it can be piped.
     if (argc >= 2 && IsQuestion(argv[1]))
         return AnswerQuestion(argv[1]);

@@ -21,7 +21,7 @@ void KeepTemporary(std::string& temporary, const char* shown)
 // the new image stays in the temporary file.
 std::FILE* OpenWithRoomFor(long size, std::string& temporary, const std::string& replaced, const char* shown)
 {
-    std::FILE* file = std::fopen(replaced.c_str(), "r+b");
+    std::FILE* file = OpenNamedFile(replaced.c_str(), "r+b");
     if (file != nullptr && ReserveFileSpace(file, size))
         return file;
     PrintMessage("Can't write the new Virtual disk file into %s.\n", shown);
@@ -50,7 +50,7 @@ bool CloseOnDisk(std::FILE* stream)
 
 bool CopyIntoFile(std::string& temporary, const std::string& replaced, const char* shown)
 {
-    std::FILE* source = std::fopen(temporary.c_str(), "rb");
+    std::FILE* source = OpenNamedFile(temporary.c_str(), "rb");
     const long size = source != nullptr && std::fseek(source, 0, SEEK_END) == 0 ? std::ftell(source) : -1;
     if (size < 0) {
         PrintMessage("Can't write the new Virtual disk file into %s.\n", shown);

@@ -73,7 +73,7 @@ bool RefuseReplacingFiles(const char* name, char command)
     if (KindOfOutput(name) != OutputKind::File || attributes == INVALID_FILE_ATTRIBUTES
         || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = OpenNamedFile(name, "rb");
     if (file == nullptr)
         return false;
     const long size = ImageFileSize(file);

@@ -15,7 +15,7 @@ char g_imageStreamBuffer[128 * kSectorSize];
 
 std::FILE* OpenImageFile(const char* name, const char* mode)
 {
-    std::FILE* file = std::fopen(name, mode);
+    std::FILE* file = OpenNamedFile(name, mode);
     if (file != nullptr)
         UseImageFileBuffer(file);
     return file;
@@ -118,7 +118,7 @@ BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& 
     const char* outputFileName = file.Name();
     if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(outputFileName) || !file.Open())
         return nullptr;
-    BYTE* buffer = OpenDiskForCommand(drive);
+    BYTE* buffer = OpenDiskForCommand(drive, true);
     if (buffer == nullptr)
         return nullptr;
     BY_HANDLE_FILE_INFORMATION disk;

@@ -14,6 +14,15 @@ bool RefuseDiskOutput(const char* name)
     return true;
 }
 
+bool RefuseUnusableName(const char* name)
+{
+    const std::string why = WhyNameIsRefused(name);
+    if (why.empty())
+        return false;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return true;
+}
+
 OutputFile::OutputFile(const char* name, const char* what) : what_(what), shown_(name) {}
 
 OutputFile::~OutputFile()
@@ -50,7 +59,7 @@ bool OutputFile::OpenFile()
     const DWORD attributes = GetFileAttributesA(replaced_.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        stream_ = std::fopen(replaced_.c_str(), "wb");
+        stream_ = OpenNamedFile(replaced_.c_str(), "wb");
         isStream_ = stream_ != nullptr;
         if (!isStream_)
             ReportOpenFailure(shown_);
@@ -78,6 +87,8 @@ bool OutputFile::OpenFile()
 
 bool OutputFile::Open()
 {
+    if (RefuseUnusableName(shown_.c_str()))
+        return false;
     const std::string held = WhyOutputIsHeld(shown_.c_str());
     if (!held.empty()) {
         std::fprintf(stderr, "Can't open output %s\n%s\n", what_.c_str(), held.c_str());
@@ -185,7 +196,7 @@ bool OutputFile::CommitBeside(std::string& keptAs)
             temporary_.clear();
             return true;
         }
-        reason = DescribeFileFailure();
+        reason = DescribeFileFailure(keptAs.c_str());
         if (GetFileAttributesA(temporary_.c_str()) == INVALID_FILE_ATTRIBUTES) {
             temporary_ = keptAs;
             break;

@@ -14,6 +14,11 @@
 // are written with R and B alone. Returns whether the name is refused.
 bool RefuseDiskOutput(const char* name);
 
+// Refuses a name that the system would not take for a file, with one line
+// that says why, before anything is opened or read. Returns whether it is
+// refused.
+bool RefuseUnusableName(const char* name);
+
 class OutputFile {
 public:
     // What the file is, as its failure lines name it.
@@ -23,7 +28,8 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Opens the stream to write, with the stream buffer of OpenImageFile:
+    // Opens the stream to write, with the stream buffer of OpenImageFile,
+    // once RefuseUnusableName has passed the name:
     // for a file, once its name is found to fit its folder, a new temporary
     // file there. On failure prints "Can't open output Virtual disk file"
     // and why, naming the folder where the folder is why; a stop asked for

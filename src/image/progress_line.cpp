@@ -36,7 +36,7 @@ void DrawProgressLine(int sector, const char* note)
     char spent[16];
     FormatDuration(spent, sizeof spent, elapsed);
     char line[160];
-    int length = std::snprintf(line, sizeof line, "%s: sector %d of %d  %d%%  %s", g_disk.c_str(),
+    int length = std::snprintf(line, sizeof line, "%s sector %d of %d  %d%%  %s", g_disk.c_str(),
                                sector < g_sectors ? sector : g_sectors - 1, g_sectors, sector * 100 / g_sectors, spent);
     // The estimate needs one sector done to go by, and nothing is left at the end.
     if (sector > 0 && sector < g_sectors) {
@@ -62,6 +62,9 @@ void StartProgressLine(const std::string& disk, int sectors)
     // long path keeps its end.
     constexpr size_t kLongestName = 32;
     g_disk = disk.size() <= kLongestName ? disk : "..." + disk.substr(disk.size() - (kLongestName - 3));
+    // "A:" names a drive with its colon; "/dev/fd0" gets one.
+    if (g_disk.empty() || g_disk.back() != ':')
+        g_disk += ':';
     g_sectors = sectors;
     g_startTicks = GetTickCount();
 }
@@ -94,6 +97,6 @@ void PrintMessage(const char* format, ...)
 
 void PrintFileFailure(const char* name)
 {
-    const std::string reason = DescribeFileFailure();
+    const std::string reason = DescribeFileFailure(name);
     PrintMessage("%s: %s\n", name, reason.c_str());
 }

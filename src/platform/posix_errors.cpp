@@ -60,4 +60,4 @@ BOOL FailWithErrno(const std::string& path, int error)
     return FailWithReason(ErrorFromErrno(error), ErrnoReason(path, error));
 }
 
-std::string DescribeFileFailure() { return std::strerror(errno); }
+std::string DescribeFileFailure(const char*) { return std::strerror(errno); }

@@ -112,6 +112,10 @@ bool EndFileAt(std::FILE* file, long size)
     return std::fflush(file) == 0 && ftruncate(fileno(file), size) == 0 ? true : FailFromErrno();
 }
 
+std::string WhyNameIsRefused(const char*) { return ""; }
+
+std::FILE* OpenNamedFile(const char* name, const char* mode) { return std::fopen(name, mode); }
+
 bool NameFitsFolder(const std::string& name)
 {
     const size_t start = name.rfind('/');

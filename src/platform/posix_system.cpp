@@ -52,6 +52,9 @@ void SetLastError(DWORD error) { t_lastError = error; }
 
 void SetReportedPlatform(DWORD platformId) { g_reportedPlatform = platformId; }
 
+// Linux gives the command line as the bytes that were typed.
+void UseUnicodeCommandLine(int&, char**&) {}
+
 BOOL GetVersionExA(OSVERSIONINFOA* info)
 {
     if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {

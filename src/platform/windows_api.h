@@ -12,6 +12,28 @@ constexpr char kDriveForms[] = "its letter (A:)";
 constexpr char kUsageDriveLine[] = "";
 // What ends the folder part of a file name.
 constexpr char kFolderSeparators[] = "\\/:";
+
+#include <string>
+
+// File names are UTF-8 on the NT family (see UseUnicodeCommandLine): the
+// calls that name files take them so, and call the system's Unicode
+// functions there and the ANSI ones on the 95 family.
+DWORD NamedGetFileAttributes(LPCSTR name);
+BOOL NamedDeleteFile(LPCSTR name);
+BOOL NamedMoveFile(LPCSTR from, LPCSTR to);
+BOOL NamedMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags);
+HANDLE NamedCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                       DWORD flags, HANDLE templateFile);
+#define GetFileAttributesA NamedGetFileAttributes
+#define DeleteFileA NamedDeleteFile
+#define MoveFileA NamedMoveFile
+#define MoveFileExA NamedMoveFileEx
+#define CreateFileA NamedCreateFile
+DWORD NamedGetModuleFileName(HMODULE module, LPSTR name, DWORD size);
+#define GetModuleFileNameA NamedGetModuleFileName
+// Makes a new empty file "vld....TMP" in the folder, as GetTempFileNameA
+// does, its name into made.
+bool NamedTemporaryFile(const std::string& folder, const char* prefix, std::string& made);
 #else
 #include "posix_windows.h"
 // Every absolute path begins with "/", so such a word may be a parameter.
@@ -37,6 +59,16 @@ constexpr int64_t kLargestFloppyBytes = 5760 * 512;
 
 // What each platform adds for the disk commands.
 
+// The command line as the program takes it: on the NT family read again in
+// Unicode (GetCommandLineW and CommandLineToArgvW, looked up at run time)
+// and given as UTF-8, so that a file name may hold any letter whatever the
+// ANSI code page; on the 95 family and on Linux argv as it is.
+void UseUnicodeCommandLine(int& argc, char**& argv);
+
+// Opens the named file as fopen does, taking the name as
+// UseUnicodeCommandLine gives names.
+std::FILE* OpenNamedFile(const char* name, const char* mode);
+
 // Whether a drive parameter is the path of a drive: on Linux any word with a
 // "/" in it; Windows names no drive that way.
 bool IsDrivePath(const char* parameter);
@@ -55,10 +87,11 @@ const char* DescribeOpenFailure(DWORD error);
 // forgets it.
 void KeepOpenFailure(const std::string& reason);
 
-// Why the standard library's file call that failed just now failed, in the
-// system's words: strerror on Linux, the system's text for the last error on
-// Windows.
-std::string DescribeFileFailure();
+// Why the standard library's file call on the named file that failed just
+// now failed, in the system's words: strerror on Linux; on Windows the
+// system's text for the last error, and its text for a full disk where the
+// file's disk has no room left, whatever the C library made of that.
+std::string DescribeFileFailure(const char* name);
 
 // The drive as its user names it: the path behind it on Linux, its letter
 // on Windows.
@@ -113,6 +146,12 @@ bool ReserveFileSpace(std::FILE* file, long size);
 
 // Ends the open file at size bytes, once its stream is flushed.
 bool EndFileAt(std::FILE* file, long size);
+
+// Why the system would refuse a file of that name, as a line without its
+// end, or empty: on Windows a character that no Windows file name holds
+// ("game?.dsk"; a name that the ANSI code page could not hold reaches the
+// program with "?" in place of what it lacks). Linux takes any name.
+std::string WhyNameIsRefused(const char* name);
 
 // Whether the last part of a file name fits the file system of its folder;
 // if not, errno is ENAMETOOLONG. Windows tells that when the file is made.

@@ -40,12 +40,58 @@ const char* DescribeOpenFailure(DWORD error)
     return !g_openFailure.empty() ? g_openFailure.c_str() : SystemText(error);
 }
 
+namespace {
+
+// Less room than one sector is none.
+constexpr ULONGLONG kLeastRoom = 512;
+
+typedef BOOL(WINAPI* FreeSpaceFunction)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+
+// Whether the disk that holds the file has no room left. Any folder names
+// its disk for GetDiskFreeSpaceExA, which the first Windows 95 lacks: there
+// the root of the drive does, for GetDiskFreeSpaceA.
+bool DiskOfFileIsFull(const char* name)
+{
+    char path[MAX_PATH];
+    char* namePart = nullptr;
+    const DWORD length = GetFullPathNameA(name, sizeof path, path, &namePart);
+    if (length == 0 || length >= sizeof path)
+        return false;
+    if (namePart != nullptr)
+        *namePart = '\0';
+    const auto freeSpaceEx = reinterpret_cast<FreeSpaceFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+    if (freeSpaceEx != nullptr) {
+        ULARGE_INTEGER available;
+        ULARGE_INTEGER total;
+        ULARGE_INTEGER free;
+        return freeSpaceEx(path, &available, &total, &free) && available.QuadPart < kLeastRoom;
+    }
+    DWORD sectorsPerCluster;
+    DWORD bytesPerSector;
+    DWORD freeClusters;
+    DWORD clusters;
+    if (path[1] != ':')
+        return false;
+    path[3] = '\0';
+    return GetDiskFreeSpaceA(path, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) && freeClusters == 0;
+}
+
+}  // namespace
+
 // The C library keeps errno beside the system's last error; a failure of
-// its own (a short read, say) leaves only errno.
-std::string DescribeFileFailure()
+// its own (a short write, say) leaves only errno, and the last error as an
+// earlier call left it. A full disk is told in the system's words, not as
+// the C library puts a short write (ENOSPC; Wine's EINVAL or EBADF) or as a
+// stale last error would ("Invalid handle."). A file that is not there or
+// may not be opened keeps its own reason.
+std::string DescribeFileFailure(const char* name)
 {
     const int savedErrno = errno;
     const DWORD error = GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || savedErrno == ENOSPC
+        || (savedErrno != ENOENT && savedErrno != EACCES && DiskOfFileIsFull(name)))
+        return SystemText(ERROR_DISK_FULL);
     return error != 0 ? SystemText(error) : std::strerror(savedErrno);
 }
 
@@ -73,15 +119,27 @@ bool ReplacedFileName(const char* name, std::string& replaced)
     return true;
 }
 
+// A drive's colon may follow its letter; nothing else of these is taken.
+std::string WhyNameIsRefused(const char* name)
+{
+    const char* rest = std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' ? name + 2 : name;
+    for (; *rest != '\0'; ++rest) {
+        const unsigned char c = static_cast<unsigned char>(*rest);
+        if (c < ' ')
+            return std::string(name) + ": Windows does not allow control characters in a file name";
+        if (std::strchr("<>:\"|?*", c) != nullptr)
+            return std::string(name) + ": Windows does not allow " + static_cast<char>(c) + " in a file name";
+    }
+    return "";
+}
+
 bool NameFitsFolder(const std::string&) { return true; }
 
 std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
 {
-    char made[MAX_PATH + 1];
-    if (GetTempFileNameA(folder.c_str(), "vld", 0, made) == 0)
+    if (!NamedTemporaryFile(folder, "vld", name))
         return nullptr;
-    name = made;
-    return std::fopen(made, "wb");
+    return OpenNamedFile(name.c_str(), "wb");
 }
 
 std::string TemporaryFolder()
@@ -111,7 +169,7 @@ bool ReserveFileSpace(std::FILE* file, long size)
 
 bool EndFileAt(std::FILE* file, long size) { return std::fflush(file) == 0 && _chsize(_fileno(file), size) == 0; }
 
-std::FILE* OpenOutputStream(const char* name) { return std::fopen(name, "wb"); }
+std::FILE* OpenOutputStream(const char* name) { return OpenNamedFile(name, "wb"); }
 
 HANDLE StreamHandle(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
 

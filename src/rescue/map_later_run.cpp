@@ -19,7 +19,7 @@ namespace {
 // stream buffer of image files is the new image's, open by then.
 bool ReadWholeImage(const char* fileName, const char* mapFile, std::vector<BYTE>& image)
 {
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = OpenNamedFile(fileName, "rb");
     if (!InputOpened(file, fileName))
         return false;
     const long size = ImageFileSize(file);

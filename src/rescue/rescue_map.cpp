@@ -83,7 +83,7 @@ MapLoad LoadRescueMap(const char* name, std::vector<char>& statuses)
 {
     if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES)
         return MapLoad::Missing;
-    std::FILE* file = std::fopen(name, "r");
+    std::FILE* file = OpenNamedFile(name, "r");
     if (file == nullptr) {
         std::fprintf(stderr, "Can't open map file %s.\n", name);
         return MapLoad::Refused;

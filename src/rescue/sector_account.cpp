@@ -64,3 +64,11 @@ void PrintUnwrittenSectors(const std::vector<int>& sectors, int diskSectors)
                  sectors.size() == 1 ? "" : "s",
                  PlacesOf(sectors, diskSectors).c_str());
 }
+
+void PrintDifferingSectors(const std::vector<int>& sectors, int diskSectors, const char* source)
+{
+    if (sectors.empty())
+        return;
+    PrintMessage("%d sector%s from %s after writing: %s.\n", static_cast<int>(sectors.size()),
+                 sectors.size() == 1 ? " differs" : "s differ", source, PlacesOf(sectors, diskSectors).c_str());
+}

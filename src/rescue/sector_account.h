@@ -12,3 +12,7 @@
 // Nothing is printed for no sectors.
 void PrintUnreadSectors(const std::vector<int>& sectors, int diskSectors);
 void PrintUnwrittenSectors(const std::vector<int>& sectors, int diskSectors);
+// "432 sectors differ from the image after writing: 1008 to 1439 (...).",
+// after the lines of a read-back that found them; source names the file
+// written ("the image").
+void PrintDifferingSectors(const std::vector<int>& sectors, int diskSectors, const char* source);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -42,13 +43,34 @@ bool NameDrive(const char* driveParameter, BYTE& drive)
     return false;
 }
 
-bool OpenDisk(BYTE drive)
+namespace {
+
+// A drive that refuses to open for writing: a read-only medium or image, or
+// a user without write permission.
+bool RefusesWriting(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
+
+}  // namespace
+
+bool OpenDisk(BYTE drive, bool readingWillDo)
 {
     g_diskHandle = g_sectorDevice->Open(drive, GENERIC_READ | GENERIC_WRITE);
     if (g_diskHandle == nullptr) {
         const DWORD error = GetLastError();
-        std::fprintf(stderr, "Can't open Real disk.\n%s\n", DescribeOpenFailure(error));
-        return false;
+        const std::string reason = DescribeOpenFailure(error);
+        // A drive that opens for reading alone is read that way; a command
+        // that writes it is told so.
+        HANDLE readOnly = RefusesWriting(error) ? g_sectorDevice->Open(drive, GENERIC_READ) : nullptr;
+        if (readOnly != nullptr && readingWillDo) {
+            g_diskHandle = readOnly;
+        } else {
+            std::fprintf(stderr, "Can't open Real disk.\n%s\n", reason.c_str());
+            if (readOnly != nullptr) {
+                g_sectorDevice->Close(readOnly);
+                std::fprintf(stderr, "%s may only be read, and this command writes it.\n",
+                             DriveNameForUser(drive).c_str());
+            }
+            return false;
+        }
     }
     if (g_mediaNumbering.heads != 0)
         g_sectorDevice->SetMediaGeometry(g_diskHandle, drive, g_mediaNumbering.heads, g_mediaNumbering.sectorsPerTrack);
@@ -62,10 +84,10 @@ void SetDiskGeometry(BYTE drive, DWORD heads, DWORD sectorsPerTrack)
         g_sectorDevice->SetMediaGeometry(g_diskHandle, drive, heads, sectorsPerTrack);
 }
 
-BYTE* OpenDiskForCommand(BYTE drive)
+BYTE* OpenDiskForCommand(BYTE drive, bool readingWillDo)
 {
     g_mediaNumbering = {};
-    if (!OpenDisk(drive))
+    if (!OpenDisk(drive, readingWillDo))
         return nullptr;
     auto* buffer = static_cast<BYTE*>(std::calloc(1, kSectorBufferSize));
     if (buffer == nullptr) {
@@ -77,7 +99,7 @@ BYTE* OpenDiskForCommand(BYTE drive)
 
 BYTE* NameAndOpenDisk(const char* driveParameter, BYTE& drive)
 {
-    return NameDrive(driveParameter, drive) ? OpenDiskForCommand(drive) : nullptr;
+    return NameDrive(driveParameter, drive) ? OpenDiskForCommand(drive, false) : nullptr;
 }
 
 bool CloseWrittenDisk()

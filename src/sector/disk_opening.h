@@ -27,23 +27,26 @@ BYTE DriveIndexFromParameter(const char* driveParameter);
 bool NameDrive(const char* driveParameter, BYTE& drive);
 
 // Opens the drive into g_diskHandle for reading and writing, numbered as the
-// media geometry set for the command, if any. On failure prints the message
-// with a line that says why, and returns false.
-bool OpenDisk(BYTE drive);
+// media geometry set for the command, if any; a drive that may only be read
+// (a read-only medium, image or permission) opens for reading alone where
+// readingWillDo. On failure prints the message with a line that says why
+// (and one that says the drive may only be read, where that is why) and
+// returns false.
+bool OpenDisk(BYTE drive, bool readingWillDo);
 
 // Numbers the disk open in g_diskHandle from then on as one of that many
 // heads and sectors per track: for the single-sided and the 8-sector media
 // types. Every drive numbers a 720 KB and a 1.44 MB disk as they are.
 void SetDiskGeometry(BYTE drive, DWORD heads, DWORD sectorsPerTrack);
 
-// Opens the drive into g_diskHandle for reading and writing, numbered as a
-// whole 720 KB disk, and allocates the zero-filled sector buffer, which the
-// caller frees. On failure prints the message, releases what it took and
-// returns null.
-BYTE* OpenDiskForCommand(BYTE drive);
+// Opens the drive into g_diskHandle as OpenDisk does, numbered as a whole
+// 720 KB disk, and allocates the zero-filled sector buffer, which the caller
+// frees. On failure prints the message, releases what it took and returns
+// null.
+BYTE* OpenDiskForCommand(BYTE drive, bool readingWillDo);
 
 // The opening sequence of a command that writes the disk (R, B, F): the
-// drive named, into drive, then OpenDiskForCommand. Returns the sector
+// drive named, into drive, then OpenDiskForCommand for writing. Returns the sector
 // buffer, or null after the message.
 BYTE* NameAndOpenDisk(const char* driveParameter, BYTE& drive);
 

@@ -7,7 +7,7 @@
 bool ReopenDisk(BYTE drive)
 {
     if (CloseWrittenDisk())
-        return OpenDisk(drive);
+        return OpenDisk(drive, false);
     g_diskHandle = nullptr;
     return false;
 }

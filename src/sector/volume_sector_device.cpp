@@ -55,33 +55,42 @@ bool IsFloppyMedia(MEDIA_TYPE media)
 // The size of the disk in bytes as the system tells it, 0 where it cannot:
 // its geometry, which also tells whether the drive is a floppy drive; else,
 // where the system cannot tell the media (as Wine for a drive backed by an
-// image file), the length of the volume or of the file behind it.
-int64_t DiskBytes(HANDLE volume, bool& floppy)
+// image file), the length of the volume or of the file behind it. A drive
+// with no disk in it says so, in error.
+int64_t DiskBytes(HANDLE volume, bool& floppy, DWORD& error)
 {
     DISK_GEOMETRY geometry;
     GET_LENGTH_INFORMATION length;
     DWORD returned;
     floppy = true;
+    error = 0;
     if (DeviceIoControl(volume, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
                         nullptr)) {
         floppy = IsFloppyMedia(geometry.MediaType);
         return geometry.Cylinders.QuadPart * geometry.TracksPerCylinder * geometry.SectorsPerTrack
             * geometry.BytesPerSector;
     }
+    if (GetLastError() == ERROR_NOT_READY)
+        error = ERROR_NOT_READY;
     if (DeviceIoControl(volume, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length, &returned, nullptr))
         return length.Length.QuadPart;
     int64_t bytes = 0;
     return FileBytes(volume, bytes) ? bytes : 0;
 }
 
-// What the system says the disk is, before anything is written to it: a
-// floppy disk, where the system tells. Returns 0, or the error value with
-// the reason kept.
+// What the system says the disk is, before the volume is locked or anything
+// is written to it: a floppy disk. A drive of which the system tells neither
+// media nor size (Wine for a drive letter over a mounted volume) may be
+// anything, and is refused as the disks that are known to be no floppies.
+// Returns 0, or the error value with the reason kept.
 DWORD RefuseAllButFloppies(HANDLE volume, int drive)
 {
     bool floppy;
-    const int64_t bytes = DiskBytes(volume, floppy);
-    if (!floppy)
+    DWORD error;
+    const int64_t bytes = DiskBytes(volume, floppy, error);
+    if (floppy && bytes == 0 && error != 0)
+        return error;
+    if (!floppy || bytes == 0)
         return RefuseAsNoFloppyDrive(static_cast<BYTE>(drive));
     return RefuseLargerThanAFloppy(static_cast<BYTE>(drive), bytes);
 }
@@ -125,9 +134,9 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
             error = GetLastError();
         } else {
             held = volume;
-            error = SendFsctl(held, FSCTL_LOCK_VOLUME);
+            error = RefuseAllButFloppies(held, drive);
             if (error == 0)
-                error = RefuseAllButFloppies(held, drive);
+                error = SendFsctl(held, FSCTL_LOCK_VOLUME);
         }
     }
     SetLastError(error);
@@ -200,7 +209,8 @@ void VolumeSectorDevice::SetMediaGeometry(HANDLE handle, int, DWORD heads, DWORD
 DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)
 {
     bool floppy;
-    return static_cast<DWORD>(DiskBytes(handle, floppy) / kSectorSize);
+    DWORD error;
+    return static_cast<DWORD>(DiskBytes(handle, floppy, error) / kSectorSize);
 }
 
 // One track side per call, so that a failure names it.

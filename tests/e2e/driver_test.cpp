@@ -39,12 +39,12 @@ TEST_F(DriverTest, UnknownCommandsAndTooFewParametersPrintUsage)
     EXPECT_FALSE(FileExists(Path("disk.dsk")));
 }
 
-// The questions that Linux programs answer, as the first word: the answer on
+// The questions that Linux and Windows programs answer, as the first word: the answer on
 // stdout alone and status 0, so that a pipe shows it.
 TEST_F(DriverTest, HelpAndVersionAnswerOnStdout)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"--help", Usage()}, {"-h", Usage()}, {"--version", "veldisk 1.0.0\n"}, {"--help", Usage()}};
+        {"--help", Usage()}, {"-h", Usage()}, {"/?", Usage()}, {"--version", "veldisk 1.0.0\n"}, {"--help", Usage()}};
     for (const auto& [word, answer] : cases) {
         const RunResult result = runner.Run(dir.path(), {word});
         EXPECT_EQ(result.out, answer) << word;

@@ -94,16 +94,20 @@ void ProgramRunner::BackDrive(char letter, const std::string& image)
         drives_[std::string("VLDK_DRIVE_") + letter] = absolute;
         return;
     }
-    const std::string lower(1, static_cast<char>(std::tolower(letter)));
-    const std::string folder = DosDevices() + lower + ":";
-    const std::string device = folder + ":";
-    std::error_code error;
-    std::filesystem::remove(folder, error);
-    std::filesystem::remove(device, error);
-    std::filesystem::create_directory_symlink(std::filesystem::path(absolute).parent_path(), folder);
+    MapDriveToFolder(letter, std::filesystem::path(absolute).parent_path().string());
+    const std::string device = DosDevices() + static_cast<char>(std::tolower(letter)) + "::";
     std::filesystem::create_symlink(absolute, device);
-    links_.push_back(folder);
     links_.push_back(device);
+}
+
+void ProgramRunner::MapDriveToFolder(char letter, const std::string& folder)
+{
+    const std::string link = DosDevices() + static_cast<char>(std::tolower(letter)) + ":";
+    std::error_code error;
+    std::filesystem::remove(link, error);
+    std::filesystem::remove(link + ":", error);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(folder), link);
+    links_.push_back(link);
 }
 
 // Beside the program on Windows, where Wine's drive Z: is the host's root;

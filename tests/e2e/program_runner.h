@@ -42,6 +42,10 @@ public:
     // Makes drive letter (A to Z) a drive whose disk is the image file.
     void BackDrive(char letter, const std::string& image);
 
+    // Under Wine: makes drive letter (A to Z) stand for a folder alone, as
+    // a letter over a mounted volume does, with no device of its own.
+    void MapDriveToFolder(char letter, const std::string& folder);
+
     // Runs the program from then on as that user, with those supplementary
     // groups (root can switch).
     void RunAs(uid_t user, gid_t group, const std::vector<gid_t>& groups = {})

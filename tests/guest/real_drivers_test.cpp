@@ -415,8 +415,11 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     EXPECT_TRUE(written->second.err == "1 160\n" || written->second.err == "1 161\n") << written->second.err;
     ExpectStep(run, "r", 0, Start() + kRProgress);
     ExpectStep(run, "r-verify", 2,
-               Start() + kRProgress + kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439));
-    ExpectStep(run, "b-verify", 2, Start() + kBProgress + kBVerifyProgress + "Can't verify Real disk.\n");
+               Start() + kRProgress + kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439)
+                   + DifferLine("the image", SectorRange(0, 1439)));
+    ExpectStep(run, "b-verify", 2,
+               Start() + kBProgress + kBVerifyProgress + "Can't verify Real disk.\n"
+                   + DifferLine("the boot sector file", {0}));
 }
 
 }  // namespace
