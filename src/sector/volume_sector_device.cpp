@@ -75,15 +75,23 @@ int64_t DiskBytes(HANDLE volume, bool& floppy)
 }
 
 // What the system says the disk is, before anything is written to it: a
-// floppy disk, where the system tells. Returns 0, or the error value with
+// floppy disk, where the system tells, of the size it gives. Returns 0, or the error value with
 // the reason kept.
-DWORD RefuseAllButFloppies(HANDLE volume, int drive)
+DWORD RefuseAllButFloppies(HANDLE volume, int drive, int64_t& bytes)
 {
     bool floppy;
-    const int64_t bytes = DiskBytes(volume, floppy);
+    bytes = DiskBytes(volume, floppy);
     if (!floppy)
         return RefuseAsNoFloppyDrive(static_cast<BYTE>(drive));
     return RefuseLargerThanAFloppy(static_cast<BYTE>(drive), bytes);
+}
+
+// Whether the check of the medium says that the drive holds none, or that
+// the drive is gone.
+bool NoDiskError(DWORD error)
+{
+    return error == ERROR_NOT_READY || error == ERROR_NO_MEDIA_IN_DRIVE || error == ERROR_DEV_NOT_EXIST
+        || error == ERROR_DEVICE_NOT_CONNECTED;
 }
 
 // Windows knows the 3.5" double-density formats by their two-sided sizes;
@@ -114,6 +122,7 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
 {
     DWORD error = 0;
     HANDLE held = nullptr;
+    openedBytes_ = 0;
     KeepOpenFailure("");
     {
         CloseOnError guard(held, error);
@@ -127,7 +136,7 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
             held = volume;
             error = SendFsctl(held, FSCTL_LOCK_VOLUME);
             if (error == 0)
-                error = RefuseAllButFloppies(held, drive);
+                error = RefuseAllButFloppies(held, drive, openedBytes_);
         }
     }
     SetLastError(error);
@@ -201,6 +210,19 @@ DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)
 {
     bool floppy;
     return static_cast<DWORD>(DiskBytes(handle, floppy) / kSectorSize);
+}
+
+// The system's check of the medium; then the disk's size, which a drive
+// that the system no longer has, or a loop device whose file shrank, has
+// lost. A system that tells no size (0 from the start) is not asked it.
+BOOL VolumeSectorDevice::DiskPresent(HANDLE handle, int)
+{
+    DWORD returned;
+    if (!DeviceIoControl(handle, IOCTL_DISK_CHECK_VERIFY, nullptr, 0, nullptr, 0, &returned, nullptr)
+        && NoDiskError(GetLastError()))
+        return FALSE;
+    bool floppy;
+    return openedBytes_ == 0 || DiskBytes(handle, floppy) > 0;
 }
 
 // One track side per call, so that a failure names it.

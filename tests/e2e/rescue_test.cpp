@@ -90,24 +90,31 @@ TEST_F(RescueTest, WithoutSha1TheLineSaysSo)
 }
 
 // A map as ddrescue writes one, for an image whose sectors 100, 101 and 700
-// could not be read: a later run, from another drive or another system,
-// reads those three alone and completes the image.
+// were not finished: a comment line longer than any buffer, a non-trimmed
+// (*) and a non-scraped (/) area, and a sector of which only a part was
+// read. A later run, from another drive or another system, reads those
+// three and completes the image.
 TEST_F(RescueTest, ALaterRunFillsInWhatTheMapLacks)
 {
     const std::string disk = BackImage('A', 1440, 4);
     Bytes worn = ReadFileBytes(disk);
     for (const uint32_t sector : {100u, 101u, 700u})
         std::fill_n(worn.begin() + sector * 512, 512, 0);
+    std::copy_n(ReadFileBytes(disk).begin() + 700 * 512, 0x80, worn.begin() + 700 * 512);
     WriteFileBytes(Path("game.dsk"), worn);
-    const std::string map = "# Mapfile. Created by GNU ddrescue version 1.27\n"
-                            "# Command line: ddrescue -r3 /dev/sdb game.dsk game.map\n"
+    const std::string commandLine
+        = "# Command line: ddrescue -d -b512 -r3 /dev/disk/by-id/usb-" + std::string(240, 'x') + " game.dsk game.map";
+    ASSERT_GE(commandLine.size(), 300u);
+    const std::string map = "# Mapfile. Created by GNU ddrescue version 1.27\n" + commandLine + "\n"
                             "# current_pos  current_status  current_pass\n"
-                            "0x00057800     +               1\n"
+                            "0x00057800     /               1\n"
                             "#      pos        size  status\n"
                             "0x00000000  0x0000C800  +\n"
-                            "0x0000C800  0x00000400  -\n"
+                            "0x0000C800  0x00000100  *\n"
+                            "0x0000C900  0x00000300  /\n"
                             "0x0000CC00  0x0004AC00  +\n"
-                            "0x00057800  0x00000200  -\n"
+                            "0x00057800  0x00000080  +\n"
+                            "0x00057880  0x00000180  -\n"
                             "0x00057A00  0x0005C600  +\n";
     const Bytes mapBytes(map.begin(), map.end());
     WriteFileBytes(Path("game.map"), mapBytes);
@@ -115,7 +122,8 @@ TEST_F(RescueTest, ALaterRunFillsInWhatTheMapLacks)
     // Another disk in the drive: refused, nothing changed.
     const std::string other = BackImage('B', 1440, 5);
     RunResult result = Run({"V", "B:", "game.dsk", "/Lgame.map"});
-    EXPECT_EQ(result.err, Start() + "The disk in the drive is not the disk of game.dsk; nothing was changed.\n");
+    EXPECT_EQ(result.err,
+              Start() + "The disk in the drive is not the disk of game.dsk (sector 99 differs); nothing was changed.\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), worn);
     EXPECT_EQ(ReadFileBytes(Path("game.map")), mapBytes);
