@@ -1,8 +1,9 @@
 // A disk taken out does not always make its reads fail: a loop device
 // whose file shrank reads 0 bytes, and so does a SCSI disk that the kernel
 // deleted (a USB drive pulled), whose node is gone as well; a loop device
-// over a file whose FUSE daemon died fails its reads with EIO, as a bad
-// sector does. So the drive is asked, each way that applies to it.
+// over a file that shrank, or whose FUSE daemon died, fails its reads with
+// EIO, as a bad sector does. So the drive is asked, each way that applies
+// to it.
 #include "posix_disk_presence.h"
 
 #include "posix_disk_kind.h"
@@ -56,9 +57,10 @@ bool ScsiMediumPresent(int fd)
     return key != kSenseNotReady || code != kMediumNotPresent;
 }
 
-// Whether the file behind a loop device can still be reached: a FUSE file
-// system whose daemon died answers ENOTCONN.
-bool LoopFileReachable(const struct stat& opened)
+// Whether the file behind a loop device still holds the device's bytes: a
+// FUSE file system whose daemon died answers ENOTCONN, and a file that
+// shrank no longer reaches the end of the device.
+bool LoopFileHoldsDisk(const struct stat& opened, uint64_t bytes)
 {
     const std::string entry = "/sys/dev/block/" + std::to_string(major(opened.st_rdev)) + ":"
         + std::to_string(minor(opened.st_rdev)) + "/loop/backing_file";
@@ -72,7 +74,9 @@ bool LoopFileReachable(const struct stat& opened)
     if (!name.empty() && name.back() == '\n')
         name.pop_back();
     struct stat status;
-    return name.empty() || stat(name.c_str(), &status) == 0 || (errno != ENOTCONN && errno != EIO);
+    if (name.empty() || stat(name.c_str(), &status) != 0)
+        return name.empty() || (errno != ENOTCONN && errno != EIO);
+    return !S_ISREG(status.st_mode) || static_cast<uint64_t>(status.st_size) >= bytes;
 }
 
 }  // namespace
@@ -83,13 +87,13 @@ BOOL CheckDiskPresent(DriveHandle* drive)
     if (fstat(drive->fd, &opened) != 0)
         return Fail(ERROR_DEV_NOT_EXIST, FALSE);
     if (!S_ISBLK(opened.st_mode))
-        return opened.st_size > 0 ? TRUE : Fail(ERROR_NOT_READY, FALSE);
+        return opened.st_size > 0 && opened.st_size >= drive->imageSize ? TRUE : Fail(ERROR_NOT_READY, FALSE);
     uint64_t bytes = 0;
     if (!NodeRemains(drive, opened))
         return Fail(ERROR_DEV_NOT_EXIST, FALSE);
     if (!BlockDeviceBytes(drive->fd, bytes) || bytes == 0)
         return Fail(ERROR_NOT_READY, FALSE);
     if (major(opened.st_rdev) == LOOP_MAJOR)
-        return LoopFileReachable(opened) ? TRUE : Fail(ERROR_DEV_NOT_EXIST, FALSE);
+        return LoopFileHoldsDisk(opened, bytes) ? TRUE : Fail(ERROR_DEV_NOT_EXIST, FALSE);
     return ScsiMediumPresent(drive->fd) ? TRUE : Fail(ERROR_NOT_READY, FALSE);
 }

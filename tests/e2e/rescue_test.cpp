@@ -2,6 +2,7 @@
 // map that a later run from another drive fills in, and, on Linux, a worn
 // disk served by a FUSE file system whose chosen sectors fail.
 #include "drive_fixture.h"
+#include "../block_devices.h"
 #include "../image_layout.h"
 #include "../mapfile_reader.h"
 #include "../requirements.h"
@@ -11,8 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -253,6 +257,123 @@ TEST_F(WornDiskTest, ADriveThatGoesAwayReplacesNothing)
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"game.dsk", "mnt", "worn.img"}));
+}
+
+// A loop device over the worn disk's file: the kernel's own block device,
+// as a USB drive is. When the daemon dies, its reads fail with EIO, as a bad
+// sector's do: only the drive, asked, tells that the disk is gone.
+TEST_F(WornDiskTest, ADiskWhoseDaemonDiesUnderALoopDeviceWentAway)
+{
+    RequireAvailable(LoopDevicesUnavailable());
+    WornDisk worn(Path("worn.img"), Path("mnt"), {"gone@441"});
+    const LoopDevice loop(worn.Path());
+    ASSERT_TRUE(loop.attached());
+    const RunResult result = Run({"V", loop.path(), "game.dsk", "/R3", "/Lgame.map"});
+    EXPECT_EQ(result.err, Start() + kVProgress + "The disk went away at sector 441.\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadMapBlocks(Path("game.map")), (std::vector<MapBlock>{{0, 441 * 512, '+'}, {441 * 512, 999 * 512, '?'}}));
+}
+
+// The program under strace, which stops it after its transfer number
+// `transfer` (pread or pwrite) on the device; the removal runs while it is
+// stopped (strace's log says so), and then it goes on.
+RunResult RunRemovingDisk(const std::string& cwd, const std::string& device, int transfer,
+                          const std::function<void()>& removal, const std::vector<std::string>& args)
+{
+    const char* program = std::getenv("VLDK_TEST_PROGRAM");
+    const std::string errPath = cwd + "/.stderr";
+    const std::string tracePath = cwd + "/.trace";
+    std::vector<std::string> words = {"strace", "-o", tracePath, "-P", device, "-e", "trace=pread64,pwrite64",
+                                      "-e", "inject=pread64,pwrite64:signal=SIGSTOP:when=" + std::to_string(transfer),
+                                      program != nullptr ? program : VELDISK_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::filesystem::remove(tracePath);
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open("/dev/null", O_WRONLY);
+        if (err < 0 || out < 0 || chdir(cwd.c_str()) != 0)
+            _exit(127);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    bool stopped = false;
+    for (int tries = 0; tries < 20000 && !stopped; ++tries) {
+        std::ifstream trace(tracePath);
+        const std::string log((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+        stopped = log.find("--- stopped by SIGSTOP ---") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(stopped) << "strace did not stop the program";
+    removal();
+    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+    pid_t child = -1;
+    if (children >> child)
+        kill(child, SIGCONT);
+    int status = 0;
+    waitpid(tracer, &status, 0);
+    RunResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return result;
+}
+
+// A loop device whose file shrinks while V or R works through it: its reads
+// fail with EIO, or, once its capacity is read again (losetup -c), move 0
+// bytes. Either way one line tells where the disk went away, at the track
+// side after the last that moved.
+class DiskRemovalTest : public DriveTest {
+protected:
+    void SetUp() override
+    {
+        if (runner.underWine())
+            GTEST_SKIP() << "loop devices belong to the Linux program";
+        RequireAvailable(LoopDevicesUnavailable());
+        RequireAvailable(SlowDriveUnavailable());
+    }
+};
+
+TEST_F(DiskRemovalTest, ALoopDeviceWhoseFileShrinksWentAway)
+{
+    struct Case {
+        bool reread;  // losetup -c
+        const char* command;
+        int transfer;  // V reads sector 0 alone first
+        std::string printed;
+    } cases[] = {
+        {false, "V", 50, std::string(kVProgress) + "The disk went away at sector 441.\n"},
+        {true, "V", 50, std::string(kVProgress) + "The disk went away at sector 441.\n"},
+        {true, "R", 49, std::string(kRProgress) + "The disk went away at sector 441.\n"
+                            "The disk holds the image's sectors 0 to 440; the rest is as it was.\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string image = Path("disk.img");
+        WriteFileBytes(image, DiskPattern(1440, 3));
+        WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 4));
+        const LoopDevice loop(image);
+        ASSERT_TRUE(loop.attached());
+        const auto removal = [&] {
+            std::filesystem::resize_file(image, 0);
+            if (c.reread) {
+                EXPECT_EQ(std::system(("losetup -c " + loop.path()).c_str()), 0);
+            }
+        };
+        const std::vector<std::string> args
+            = std::string(c.command) == "V" ? std::vector<std::string>{"V", loop.path(), "game.dsk"}
+                                            : std::vector<std::string>{"R", "in.dsk", loop.path()};
+        const RunResult result = RunRemovingDisk(dir.path(), loop.path(), c.transfer, removal, args);
+        EXPECT_EQ(result.err, Start() + c.printed) << c.command << c.reread;
+        EXPECT_EQ(result.status, 2) << c.command << c.reread;
+        EXPECT_FALSE(FileExists(Path("game.dsk")));
+    }
 }
 
 }  // namespace
