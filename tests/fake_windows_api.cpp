@@ -102,6 +102,10 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         g_lastError = g_fakeApi.formatError;
         return FALSE;
     }
+    if (code == IOCTL_DISK_CHECK_VERIFY && g_fakeApi.checkVerifyError != 0) {
+        g_lastError = g_fakeApi.checkVerifyError;
+        return FALSE;
+    }
     if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY || code == IOCTL_DISK_GET_LENGTH_INFO
         || code == IOCTL_DISK_GET_MEDIA_TYPES || code == IOCTL_DISK_FORMAT_TRACKS) {
         g_lastError = ERROR_NOT_SUPPORTED;
