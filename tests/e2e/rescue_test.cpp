@@ -37,6 +37,17 @@ std::string OutputOf(const std::string& command)
     return output;
 }
 
+// In a child process: runs the command of those words, or ends.
+[[noreturn]] void ExecWords(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 std::string Upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -162,14 +173,8 @@ public:
         std::vector<std::string> words = {VELDISK_WORN_DISK_FS, image, mountPoint};
         words.insert(words.end(), faults.begin(), faults.end());
         daemon_ = fork();
-        if (daemon_ == 0) {
-            std::vector<char*> argv;
-            for (auto& word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        if (daemon_ == 0)
+            ExecWords(words);
         // The mount is there once its file is.
         struct stat status;
         for (int tries = 0; tries < 500 && stat(Path().c_str(), &status) != 0; ++tries)
@@ -297,12 +302,7 @@ RunResult RunRemovingDisk(const std::string& cwd, const std::string& device, int
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        std::vector<char*> argv;
-        for (auto& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        ExecWords(words);
     }
     bool stopped = false;
     for (int tries = 0; tries < 20000 && !stopped; ++tries) {
