@@ -1,6 +1,7 @@
 // V on worn disks, as a user runs it: the checksums of each media type, a
-// map that a later run from another drive fills in, and, on Linux, a worn
-// disk served by a FUSE file system whose chosen sectors fail.
+// map that a later run from another drive fills in, a worn disk served by a
+// FUSE file system whose chosen sectors fail (under Wine behind drive A:),
+// and, on Linux, loop devices whose disk goes away mid-copy.
 #include "drive_fixture.h"
 #include "../block_devices.h"
 #include "../image_layout.h"
@@ -202,14 +203,24 @@ protected:
         RescueTest::SetUp();
         if (IsSkipped())
             return;
-        if (runner.underWine())
-            GTEST_SKIP() << "the worn disk is a Linux file system";
+        if (runner.underWine() && runner.family() == Family::Windows95)
+            GTEST_SKIP() << "Wine's VWIN32 reports the reads of a failing file as done";
         RequireAvailable(std::string(VELDISK_WORN_DISK_FS).empty() ? "worn-disk-fs needs libfuse3-dev"
                          : access("/dev/fuse", R_OK | W_OK) != 0 ? "no /dev/fuse here"
                          : OutputOf("command -v fusermount3").empty() ? "fusermount3 (fuse3) is needed"
                                                                        : "");
         disk = DiskPattern(1440, 6);
         WriteFileBytes(Path("worn.img"), disk);
+    }
+
+    // The drive whose disk is the file: its path, or under Wine drive A:
+    // backed by it.
+    std::string DriveOf(const std::string& file)
+    {
+        if (!runner.underWine())
+            return file;
+        runner.BackDrive('A', file);
+        return "A:";
     }
 
     Bytes disk;
@@ -220,7 +231,7 @@ TEST_F(WornDiskTest, RetriesTheAccountAndTheMapThenALaterRunFromABetterDrive)
     RunResult result;
     {
         WornDisk worn(Path("worn.img"), Path("mnt"), {"100:2", "101", "700"});
-        result = Run({"V", worn.Path(), "game.dsk", "/R3", "/Lgame.map"});
+        result = Run({"V", DriveOf(worn.Path()), "game.dsk", "/R3", "/Lgame.map"});
     }
     EXPECT_EQ(result.err, Start() + kVProgress + "Can't read Real disk sector 100\n"
                               "Can't read Real disk sector 101\n"
@@ -242,7 +253,7 @@ TEST_F(WornDiskTest, RetriesTheAccountAndTheMapThenALaterRunFromABetterDrive)
     }
 
     // The image file itself as the better drive.
-    result = Run({"V", Path("worn.img"), "game.dsk", "/Lgame.map"});
+    result = Run({"V", DriveOf(Path("worn.img")), "game.dsk", "/Lgame.map"});
     EXPECT_EQ(result.err, Start() + "Reading 2 sectors that game.map does not mark as read...\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), disk);
@@ -253,7 +264,7 @@ TEST_F(WornDiskTest, ADriveThatGoesAwayReplacesNothing)
     const Bytes better = DiskPattern(1440, 7);
     WriteFileBytes(Path("game.dsk"), better);
     WornDisk worn(Path("worn.img"), Path("mnt"), {"gone@441"});
-    const RunResult result = Run({"V", worn.Path(), "game.dsk"});
+    const RunResult result = Run({"V", DriveOf(worn.Path()), "game.dsk"});
     EXPECT_EQ(result.err, Start() + kVProgress + "The disk went away at sector 441.\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), better);
@@ -269,6 +280,8 @@ TEST_F(WornDiskTest, ADriveThatGoesAwayReplacesNothing)
 // sector's do: only the drive, asked, tells that the disk is gone.
 TEST_F(WornDiskTest, ADiskWhoseDaemonDiesUnderALoopDeviceWentAway)
 {
+    if (runner.underWine())
+        GTEST_SKIP() << "loop devices belong to the Linux program";
     RequireAvailable(LoopDevicesUnavailable());
     WornDisk worn(Path("worn.img"), Path("mnt"), {"gone@441"});
     const LoopDevice loop(worn.Path());
