@@ -79,7 +79,7 @@ struct LaterRun {
     {
         if (std::memcmp(image.data() + sector * kSectorSize, read, kSectorSize) == 0)
             return true;
-        std::fprintf(stderr, "The disk in the drive is not the disk of %s (sector %d differs); nothing was changed.\n",
+        PrintMessage("The disk in the drive is not the disk of %s (sector %d differs); nothing was changed.\n",
                      fileName, sector);
         return false;
     }
