@@ -421,13 +421,17 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
 // A removable SCSI disk deleted through sysfs while V and R work on it, as
 // when a USB drive is pulled: reads on the open descriptor then move 0 bytes
 // and the node is gone. With 20 ms a command, the copy is under way when the
-// disk goes; one line says where, and nothing is put in place.
+// disk goes; one line says where, at a track side soon after, and nothing is
+// put in place.
 TEST_F(RealDriverTest, ScsiDiskDeletedMidCopy)
 {
     GuestBoot guest;
     guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 removable=1 ndelay=20000000";
     guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}};
-    const char pulled[] = "sh -c 'veldisk $0 $1 $2 & sleep 1; echo 1 > /sys/block/sda/device/delete; wait $!'";
+    // The disk goes once the kernel has done 40 reads of it, whatever the
+    // guest's speed.
+    const char pulled[] = "sh -c 'veldisk $0 $1 $2 & while read r x < /sys/block/sda/stat && [ $r -lt 40 ]; do sleep 0.05;"
+                          " done; echo 1 > /sys/block/sda/device/delete; wait $!'";
     guest.steps = std::string("wait_for /dev/sda\n")
         + "step v " + pulled + " V /dev/sda v.dsk\n"
           "compare v v.dsk /data/game.dsk\n";
