@@ -22,12 +22,6 @@ std::FILE* OpenImageFile(const char* name, const char* mode)
 
 void UseImageFileBuffer(std::FILE* file) { std::setvbuf(file, g_imageStreamBuffer, _IOFBF, sizeof g_imageStreamBuffer); }
 
-void PrintFileFailure(const char* name)
-{
-    const std::string reason = DescribeFileFailure();
-    PrintMessage("%s: %s\n", name, reason.c_str());
-}
-
 void PrintReadFailure(const char* name, std::FILE* file)
 {
     if (std::ferror(file)) {
@@ -102,6 +96,12 @@ bool IsSameIdentity(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_
 }
 
 }  // namespace
+
+DWORD LinksOf(const char* name)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    return IdentifyFile(name, information) ? information.nNumberOfLinks : 0;
+}
 
 bool IsSameFile(const char* first, const char* second)
 {

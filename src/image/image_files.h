@@ -1,6 +1,7 @@
 // Helpers for the files that the commands read and write.
 #pragma once
 
+#include "progress_line.h"
 #include "../sector/sector_device.h"
 
 #include <cstdio>
@@ -14,10 +15,6 @@ std::FILE* OpenImageFile(const char* name, const char* mode);
 
 // Gives a stream opened otherwise the buffer of OpenImageFile.
 void UseImageFileBuffer(std::FILE* file);
-
-// The line after a failed file call, in the form of a drive's reason line:
-// the file's name and why the call failed just now.
-void PrintFileFailure(const char* name);
 
 // The line after a read that did not give 512 bytes: the system's reason,
 // or the file's size when it is too short.
@@ -45,6 +42,10 @@ bool ReadBootSectorOfDisk(BYTE drive, BYTE* buffer);
 // The size of an open file in bytes, the stream put back at its start; -1
 // when the stream cannot tell it (a pipe).
 long ImageFileSize(std::FILE* file);
+
+// How many names the existing file has (hard links); 0 when it cannot be
+// told.
+DWORD LinksOf(const char* name);
 
 // Whether both names reach one existing file, however each is spelled.
 bool IsSameFile(const char* first, const char* second);

@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -423,6 +425,30 @@ TEST_F(LinuxDriveTest, AnOutputFileThatCannotBeWritten)
     result = Run({"V", "A:", "/dev/full"});
     EXPECT_EQ(result.err, Start() + kVProgress + full);
     EXPECT_EQ(result.status, 2);
+}
+
+// The drive opened is the file that was looked at: a file put in the place
+// of the image between the look and the open (the open held back a second
+// by strace) is refused, and nothing is written to either.
+TEST_F(LinuxDriveTest, AFileSwappedInWhileTheDriveOpensIsRefused)
+{
+    RequireAvailable(SlowDriveUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string drive = Path("d.img");
+    WriteFileBytes(drive, DiskPattern(1440, 1));
+    WriteFileBytes(Path("swap.img"), DiskPattern(1440, 3));
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    std::ofstream(Path("swap.sh")) << "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P '" << drive
+                                   << "' -e inject=openat:delay_enter=1000000:when=1 '" VELDISK_PROGRAM
+                                      "' R game.dsk '"
+                                   << drive << "' 2>err.log &\nsleep 0.4\nmv swap.img d.img\nwait $!\n";
+    const int status = std::system(("cd '" + dir.path() + "' && bash swap.sh").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    const Bytes err = ReadFileBytes(Path("err.log"));
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              Start() + OpenFailure(drive + ": changed while it was opened"));
+    EXPECT_EQ(ReadFileBytes(drive), DiskPattern(1440, 3)) << "the file swapped in is not written";
 }
 
 }  // namespace

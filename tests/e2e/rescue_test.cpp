@@ -3,6 +3,7 @@
 // FUSE file system whose chosen sectors fail (under Wine behind drive A:),
 // and, on Linux, loop devices whose disk goes away mid-copy.
 #include "drive_fixture.h"
+#include "fuse_mount.h"
 #include "../block_devices.h"
 #include "../image_layout.h"
 #include "../mapfile_reader.h"
@@ -164,36 +165,27 @@ TEST_F(RescueTest, AMistypedRetryCountRefusesTheRun)
 }
 
 // The worn disk: an image served by worn-disk-fs, mounted in the test's
-// folder, its daemon stopped and the mount gone at the end.
+// folder for the life of the test.
 class WornDisk {
 public:
     WornDisk(const std::string& image, const std::string& mountPoint, const std::vector<std::string>& faults)
-        : mountPoint_(mountPoint)
+        : mountPoint_(mountPoint), mount_(mountPoint, WordsFor(image, mountPoint, faults))
     {
-        std::filesystem::create_directory(mountPoint);
-        std::vector<std::string> words = {VELDISK_WORN_DISK_FS, image, mountPoint};
-        words.insert(words.end(), faults.begin(), faults.end());
-        daemon_ = fork();
-        if (daemon_ == 0)
-            ExecWords(words);
-        // The mount is there once its file is.
-        struct stat status;
-        for (int tries = 0; tries < 500 && stat(Path().c_str(), &status) != 0; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-    ~WornDisk()
-    {
-        std::system(("fusermount3 -u -z '" + mountPoint_ + "' 2>/dev/null").c_str());
-        kill(daemon_, SIGTERM);
-        waitpid(daemon_, nullptr, 0);
     }
 
     std::string Path() const { return mountPoint_ + "/disk"; }
 
 private:
+    static std::vector<std::string> WordsFor(const std::string& image, const std::string& mountPoint,
+                                             const std::vector<std::string>& faults)
+    {
+        std::vector<std::string> words = {VELDISK_WORN_DISK_FS, image, mountPoint};
+        words.insert(words.end(), faults.begin(), faults.end());
+        return words;
+    }
+
     std::string mountPoint_;
-    pid_t daemon_ = -1;
+    FuseMount mount_;
 };
 
 class WornDiskTest : public RescueTest {
@@ -205,10 +197,7 @@ protected:
             return;
         if (runner.underWine() && runner.family() == Family::Windows95)
             GTEST_SKIP() << "Wine's VWIN32 reports the reads of a failing file as done";
-        RequireAvailable(std::string(VELDISK_WORN_DISK_FS).empty() ? "worn-disk-fs needs libfuse3-dev"
-                         : access("/dev/fuse", R_OK | W_OK) != 0 ? "no /dev/fuse here"
-                         : OutputOf("command -v fusermount3").empty() ? "fusermount3 (fuse3) is needed"
-                                                                       : "");
+        RequireAvailable(FuseUnavailable(VELDISK_WORN_DISK_FS));
         disk = DiskPattern(1440, 6);
         WriteFileBytes(Path("worn.img"), disk);
     }
