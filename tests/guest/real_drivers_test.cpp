@@ -429,9 +429,10 @@ TEST_F(RealDriverTest, ScsiDiskDeletedMidCopy)
     guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 removable=1 ndelay=20000000";
     guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}};
     // The disk goes once the kernel has done 40 reads of it, whatever the
-    // guest's speed.
+    // guest's speed, between two reads of V, which is stopped meanwhile.
     const char pulled[] = "sh -c 'veldisk $0 $1 $2 & while read r x < /sys/block/sda/stat && [ $r -lt 40 ]; do sleep 0.05;"
-                          " done; echo 1 > /sys/block/sda/device/delete; wait $!'";
+                          " done; kill -STOP $!; sleep 0.2; echo 1 > /sys/block/sda/device/delete; sleep 0.2;"
+                          " kill -CONT $!; wait $!'";
     guest.steps = std::string("wait_for /dev/sda\n")
         + "step v " + pulled + " V /dev/sda v.dsk\n"
           "compare v v.dsk /data/game.dsk\n";
