@@ -8,6 +8,8 @@
 #include "../src/commands/commands.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <filesystem>
 
 namespace {
@@ -100,9 +102,11 @@ TEST_F(DiskRescueTest, AWholeImageStillTakesThePlaceOfTheFile)
     EXPECT_EQ(ReadFileBytes(image), device.disk);
 }
 
+// Whatever error the failed call leaves, the drive is asked whether its disk
+// is still there, once, before any sector alone.
 TEST_F(DiskRescueTest, ADiskThatGoesAwayStopsTheCopyAndReplacesNothing)
 {
-    const DWORD errors[] = {ERROR_NOT_READY, ERROR_DEV_NOT_EXIST, ERROR_DEVICE_NOT_CONNECTED};
+    const DWORD errors[] = {ERROR_NOT_READY, ERROR_DEV_NOT_EXIST, ERROR_DEVICE_NOT_CONNECTED, ERROR_CRC};
     for (const DWORD error : errors) {
         device = FakeSectorDevice();
         device.goneAt = 441;
@@ -112,8 +116,19 @@ TEST_F(DiskRescueTest, ADiskThatGoesAwayStopsTheCopyAndReplacesNothing)
         EXPECT_EQ(printed, std::string(kVProgress) + "The disk went away at sector 441.\n") << error;
         EXPECT_EQ(ReadFileBytes(image), Bytes(100, 7));
         EXPECT_EQ(BytesInFolder(), 100u);
-        EXPECT_EQ(device.calls.end()[-2], "Read 441");
+        EXPECT_EQ(CallsFrom("Read 441+9"), (std::vector<std::string>{"Read 441+9", "Present", "Close"}));
     }
+}
+
+// Wine's NT family turns a bad sector's EIO into ERROR_NOT_READY: the disk
+// that is still there is read on, its bad sector reported.
+TEST_F(DiskRescueTest, ABadSectorThatSaysNotReadyIsNoDiskGone)
+{
+    device.unreadable = {100};
+    device.readError = ERROR_NOT_READY;
+    EXPECT_FALSE(CopyWith({}));
+    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 100\n" + AccountLine("read", {100}));
+    EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Present"), 1);
 }
 
 // A drive with no disk at all gives no sector: nothing went away from it.
@@ -132,7 +147,7 @@ TEST_F(DiskRescueTest, RSaysWhatTheDiskHoldsWhenItGoesAway)
     EXPECT_FALSE(Run([&] { return CopyImageToDisk(Path("in.dsk").c_str(), "A:", true); }));
     EXPECT_EQ(printed, std::string(kRProgress) + "The disk went away at sector 297.\n"
                            "The disk holds the image's sectors 0 to 296; the rest is as it was.\n");
-    EXPECT_EQ(device.calls.end()[-2], "Write 297");
+    EXPECT_EQ(CallsFrom("Write 297+9"), (std::vector<std::string>{"Write 297+9", "Present", "Close"}));
 }
 
 class MapTest : public DiskRescueTest {
@@ -155,46 +170,113 @@ TEST_F(MapTest, AFirstRunWritesTheImageAndAMapOfWhatItRead)
     EXPECT_EQ(ReadFileBytes(image).size(), 737280u);
 }
 
-// The later run may be from another drive: it reads only what is missing,
-// and ends 0 with the whole disk in the image.
+// The reads of the device, in order.
+std::vector<std::string> ReadCalls(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> reads;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(reads),
+                 [](const std::string& call) { return call.rfind("Read", 0) == 0; });
+    return reads;
+}
+
+// The later run may be from another drive: it reads what is missing a track
+// side per call, each sector alone where that call fails, and ends 0 with the
+// whole disk in the image.
 TEST_F(MapTest, ALaterRunFillsInTheSectorsTheMapLacks)
 {
     device.unreadable = {100, 101, 700};
     CopyWith(WithMap());
     device = FakeSectorDevice();
-    device.failingReads = {{101, 1}};
+    device.failingReads = {{101, 2}};  // the track call and the sector alone
     EXPECT_TRUE(CopyWith(WithMap(2)));
     EXPECT_EQ(printed, "Reading 3 sectors that " + map + " does not mark as read...\n"
                            "Can't read Real disk sector 101\nReal disk sector 101 read on try 2.\n");
     EXPECT_EQ(ReadFileBytes(image), device.disk);
     EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 737280, '+'}}));
-    const std::vector<std::string> reads = {"Read 0",    "Read 1",   "Read 100", "Read 101",
-                                            "Read 1439", "Read 101", "Read 700"};
-    std::vector<std::string> calls;
-    std::copy_if(device.calls.begin(), device.calls.end(), std::back_inserter(calls),
-                 [](const std::string& call) { return call.rfind("Read", 0) == 0; });
-    EXPECT_EQ(calls, reads);
-    // Nothing is missing any more: nothing is read but what tells the disk.
+    EXPECT_EQ(ReadCalls(device.calls), (std::vector<std::string>{"Read 99+9", "Read 693+9", "Read 100", "Read 101",
+                                                                 "Read 1439", "Read 101"}));
+    // Nothing is missing any more: one track side tells the disk.
     device.calls.clear();
     EXPECT_TRUE(CopyWith(WithMap()));
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "Read 0", "Read 1", "Close"}));
+    EXPECT_EQ(ReadCalls(device.calls), (std::vector<std::string>{"Read 0+9"}));
 }
 
-TEST_F(MapTest, ALaterRunWithAnotherDiskChangesNothing)
+// A map of a disk that went away at sector 18: the 1,422 sectors missing
+// take one call per track side, and one before them for the disk's proof.
+TEST_F(MapTest, ALaterRunReadsATrackSidePerCall)
+{
+    device.goneAt = 18;
+    CopyWith(WithMap());
+    device = FakeSectorDevice();
+    EXPECT_TRUE(CopyWith(WithMap()));
+    EXPECT_EQ(ReadFileBytes(image), device.disk);
+    std::vector<std::string> expected = {"Read 0+9"};
+    for (int first = 18; first < 1440; first += 9)
+        expected.push_back("Read " + std::to_string(first) + "+9");
+    EXPECT_EQ(ReadCalls(device.calls), expected);
+}
+
+// Another disk is refused by the first sector that differs from the image,
+// whichever track side tells: a sibling of a set (same boot sector and FAT),
+// or one whose first sectors do not read now. The same disk whose sectors 0
+// and 1 fail now is still told by another track side. A drive that reads no
+// track side in one call tells the disk by sectors alone.
+TEST_F(MapTest, ALaterRunReadsAnyTrackSideToTellTheDisk)
 {
     device.unreadable = {700};
     CopyWith(WithMap());
     const Bytes imageBefore = ReadFileBytes(image);
     const Bytes mapBefore = ReadFileBytes(map);
-    for (const uint32_t differing : {0u, 1u}) {
+    const Bytes first = device.disk;
+    Bytes sibling = DiskPattern(1440, 2);
+    std::copy_n(first.begin(), 15 * 512, sibling.begin());
+    struct Case {
+        const char* name;
+        Bytes disk;
+        std::set<DWORD> unreadable;
+        bool failTrackCalls;
+        bool same;
+    } cases[] = {
+        {"sibling", sibling, {}, false, false},
+        {"other disk, sectors 0 and 1 unreadable", DiskPattern(1440, 3), {0, 1}, false, false},
+        {"same disk, sectors 0 and 1 unreadable", first, {0, 1}, false, true},
+        {"same disk, no track calls", first, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(image, imageBefore);
+        WriteFileBytes(map, mapBefore);
         device = FakeSectorDevice();
-        device.disk[differing * 512 + 7] ^= 1;
-        EXPECT_FALSE(CopyWith(WithMap()));
-        EXPECT_EQ(printed, "The disk in the drive is not the disk of " + image + "; nothing was changed.\n");
-        EXPECT_EQ(ReadFileBytes(image), imageBefore);
-        EXPECT_EQ(ReadFileBytes(map), mapBefore);
-        EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Read 700"), 0);
+        device.disk = c.disk;
+        device.unreadable = c.unreadable;
+        device.failTrackCalls = c.failTrackCalls;
+        EXPECT_EQ(CopyWith(WithMap()), c.same) << c.name;
+        if (c.same) {
+            EXPECT_EQ(ReadFileBytes(image), first) << c.name;
+            continue;
+        }
+        EXPECT_EQ(printed, "The disk in the drive is not the disk of " + image + " (sector 693 differs); "
+                           "nothing was changed.\n") << c.name;
+        EXPECT_EQ(ReadFileBytes(image), imageBefore) << c.name;
+        EXPECT_EQ(ReadFileBytes(map), mapBefore) << c.name;
     }
+}
+
+// A disk of which no sector that the map marks as read reads now does not
+// show that it is the image's: nothing is read into the image.
+TEST_F(MapTest, ALaterRunThatReadsNoFinishedSectorChangesNothing)
+{
+    device.unreadable = {700};
+    CopyWith(WithMap());
+    const Bytes imageBefore = ReadFileBytes(image);
+    device = FakeSectorDevice();
+    for (DWORD sector = 0; sector < 1440; ++sector)
+        device.unreadable.insert(sector);
+    device.unreadable.erase(700);
+    EXPECT_FALSE(CopyWith(WithMap()));
+    EXPECT_EQ(printed, "None of the sectors that " + map + " marks as read reads now: nothing shows that the disk "
+                       "in the drive is the disk of " + image + "; nothing was changed.\n");
+    EXPECT_EQ(ReadFileBytes(image), imageBefore);
+    EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Read 700"), 0);
 }
 
 // What the map and the image say must agree, and an image no map describes

@@ -118,7 +118,7 @@ BOOL FakeSectorDevice::ReadSectors(HANDLE used, int drive, DWORD first, DWORD co
             continue;
         if (used != handle() || ReadFails(sector) || (sector + 1) * 512 > disk.size()) {
             std::memset(buffer, 0xEE, count * 512);
-            return Fail(ERROR_CRC);
+            return Fail(readError);
         }
         std::memcpy(buffer + i * 512, disk.data() + sector * 512, 512);
     }
@@ -133,6 +133,12 @@ void FakeSectorDevice::SetMediaGeometry(HANDLE, int, DWORD heads, DWORD sectorsP
 }
 
 DWORD FakeSectorDevice::DiskSectors(HANDLE, int) { return sizeKnown ? static_cast<DWORD>(disk.size() / 512) : 0; }
+
+BOOL FakeSectorDevice::DiskPresent(HANDLE, int)
+{
+    calls.push_back("Present");
+    return gone_ ? Fail(goneError) : TRUE;
+}
 
 // A format fills the track side with E5h where a disk of the format has it;
 // its first track side makes the disk in memory that format's size.
@@ -165,7 +171,7 @@ BOOL FakeSectorDevice::ReadSector(HANDLE used, int drive, DWORD sector, BYTE* bu
         return TRUE;
     if (used != handle() || ReadFails(sector) || (sector + 1) * 512 > disk.size()) {
         std::memset(buffer, 0xEE, 512);
-        return Fail(ERROR_CRC);
+        return Fail(readError);
     }
     std::memcpy(buffer, disk.data() + sector * 512, 512);
     return TRUE;

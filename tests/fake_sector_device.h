@@ -25,6 +25,7 @@ public:
     BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
     void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
     DWORD DiskSectors(HANDLE handle, int drive) override;
+    BOOL DiskPresent(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
 
     Bytes disk;
@@ -43,11 +44,14 @@ public:
     std::set<DWORD> unformattable;
     DWORD formatError = ERROR_CRC;
     std::set<DWORD> unreadable;
+    // What a sector that does not read leaves as last-error value: Wine's
+    // NT family turns a bad sector's EIO into ERROR_NOT_READY.
+    DWORD readError = ERROR_CRC;
     // Sectors whose first reads fail, that many of them (a track call that
     // holds one counts), as a worn disk's do that a retry reads.
     std::map<DWORD, int> failingReads;
     // The disk goes away as a transfer reaches this sector: from then on
-    // every transfer fails with goneError.
+    // every transfer fails with goneError, and DiskPresent says so.
     DWORD goneAt = UINT32_MAX;
     DWORD goneError = ERROR_NOT_READY;
     std::set<DWORD> unwritable;
@@ -62,7 +66,7 @@ public:
     int openedDrive = -1;
     DWORD openedAccess = 0;
     std::set<int> transferDrives;
-    // "Open", "Close", "Read 5", "Write 0", "Read 9+9", "Format 79/1 2x9 F9 3"
+    // "Open", "Close", "Read 5", "Write 0", "Read 9+9", "Present", "Format 79/1 2x9 F9 3"
     std::vector<std::string> calls;
 
     HANDLE handle() const { return reinterpret_cast<HANDLE>(0x5EC7); }

@@ -104,6 +104,10 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         g_lastError = g_fakeApi.formatError;
         return FALSE;
     }
+    if (code == IOCTL_DISK_CHECK_VERIFY && g_fakeApi.checkVerifyError != 0) {
+        g_lastError = g_fakeApi.checkVerifyError;
+        return FALSE;
+    }
     if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY) {
         g_lastError = g_fakeApi.geometryError;
         return FALSE;

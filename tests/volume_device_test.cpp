@@ -188,6 +188,41 @@ TEST_F(VolumeDeviceTest, ATransferThatMovesLessThanAskedFails)
     }
 }
 
+// Whether the disk is still there: the system's check of the medium, then
+// the size, where the system told one when the disk opened.
+TEST_F(VolumeDeviceTest, TheDiskIsThereUntilTheCheckOrItsSizeSaysOtherwise)
+{
+    struct Case {
+        const char* name;
+        DWORD checkError;
+        bool sizeAtOpen;
+        bool sizeNow;  // geometry, else a length of 0
+        BOOL present;
+    } cases[] = {
+        {"there", 0, true, true, TRUE},
+        {"no medium", ERROR_NOT_READY, true, true, FALSE},
+        {"no medium in the drive", ERROR_NO_MEDIA_IN_DRIVE, true, true, FALSE},
+        {"drive unplugged", ERROR_DEVICE_NOT_CONNECTED, true, true, FALSE},
+        {"drive gone", ERROR_DEV_NOT_EXIST, true, true, FALSE},
+        {"check unknown to the system", ERROR_INVALID_FUNCTION, true, true, TRUE},
+        {"a bad sector's error", ERROR_CRC, true, true, TRUE},
+        {"size now nothing", 0, true, false, FALSE},
+        {"no size ever told", 0, false, false, TRUE},
+    };
+    for (const Case& c : cases) {
+        g_fakeApi = FakeWindowsApi();
+        g_fakeApi.geometryKnown = c.sizeAtOpen;
+        ASSERT_EQ(device.Open(0, GENERIC_READ), kFakeVolume) << c.name;
+        g_fakeApi.checkVerifyError = c.checkError;
+        g_fakeApi.geometryKnown = c.sizeNow;
+        g_fakeApi.lengthInfo = c.sizeAtOpen ? 0 : -1;
+        g_fakeApi.calls.clear();
+        EXPECT_EQ(device.DiskPresent(kFakeVolume, 0), c.present) << c.name;
+        EXPECT_EQ(g_fakeApi.calls.front(), "DeviceIoControl volume 00074800 no buffers") << c.name;
+        device.Close(kFakeVolume);
+    }
+}
+
 // One IOCTL_DISK_FORMAT_TRACKS for each track side, which it names as its
 // first and last: 720 KB or 640 KB media, on head 0 alone for a
 // single-sided disk. Only the first asks whether the drive can.

@@ -192,6 +192,33 @@ TEST(DosDeviceParameters, RefuseAllButFloppies)
     }
 }
 
+// Whether the disk is still there: DOS's answer to the device parameters
+// of the disk in the drive (440Dh minor 60h), "drive not ready" (15h) or
+// "invalid drive" (0Fh) when it is gone; any other answer cannot tell.
+TEST_F(Vwin32DeviceTest, TheDiskIsThereUnlessDosSaysTheDriveIsNotReady)
+{
+    const struct {
+        Answer answer;
+        BOOL present;
+    } cases[] = {
+        {{TRUE, 0, 0}, TRUE},
+        {{TRUE, 0, 1, 0x0015}, FALSE},
+        {{TRUE, 0, 1, 0x000F}, FALSE},
+        {{TRUE, 0, 1, 0x0017}, TRUE},  // CRC error
+        {{FALSE, ERROR_INVALID_FUNCTION, 1}, TRUE},
+    };
+    ASSERT_EQ(device.Open(1, GENERIC_READ), RecordingVwin32::handle());
+    for (const auto& c : cases) {
+        standIn.calls.clear();
+        standIn.answers = {c.answer};
+        EXPECT_EQ(device.DiskPresent(RecordingVwin32::handle(), 1), c.present) << c.answer.eax;
+        ASSERT_EQ(standIn.calls.size(), 1u);
+        EXPECT_EQ(standIn.calls[0].in.reg_EAX, 0x440Du);
+        EXPECT_EQ(standIn.calls[0].in.reg_EBX, 2u);
+        EXPECT_EQ(standIn.calls[0].in.reg_ECX, 0x0860u);
+    }
+}
+
 TEST_F(Vwin32DeviceTest, AFailedOpenGivesNullWithTheError)
 {
     standIn.failCreate = true;

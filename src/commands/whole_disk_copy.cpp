@@ -8,11 +8,11 @@
 #include "../image/media_type.h"
 #include "../image/output_file.h"
 #include "../image/progress_line.h"
-#include "../rescue/lone_sector_reads.h"
 #include "../rescue/map_later_run.h"
 #include "../rescue/read_image_keeping.h"
 #include "../rescue/rescue_map.h"
 #include "../rescue/sector_account.h"
+#include "../rescue/track_reads.h"
 #include "../sector/disk_numbering.h"
 #include "../sector/disk_opening.h"
 #include "../sector/read_back.h"
@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -73,25 +72,6 @@ bool DriveHoldsLayout(BYTE drive, const Layout& layout)
     return false;
 }
 
-// Reads a track side into the buffer with one call to the device. When that
-// call fails, each of its sectors is read alone, so that every sector that
-// cannot be read is reported, tried again as often as asked and stored as
-// zeros, and every other is kept, as if the disk were read sector by
-// sector. Returns false when the disk went away.
-bool ReadTrack(BYTE drive, int first, DWORD count, BYTE* buffer, SectorReads& reads)
-{
-    // What the device reports as read without filling it stays zeros.
-    std::memset(buffer, 0, count * kSectorSize);
-    if (g_sectorDevice->ReadSectors(g_diskHandle, drive, first, count, buffer)) {
-        reads.anyRead = true;
-        std::fill_n(reads.statuses.begin() + first, count, kSectorRead);
-        return true;
-    }
-    std::vector<int> sectors(count);
-    std::iota(sectors.begin(), sectors.end(), first);
-    return ReadSectorsAlone(drive, sectors, first, buffer, reads);
-}
-
 // What R's writes came to: the sectors that could not be written, and why
 // it stopped early, if it did.
 struct DiskWrites {
@@ -103,14 +83,20 @@ struct DiskWrites {
     bool Stopped() const { return refused || goneAt >= 0; }
 };
 
-// Writes a track side from the buffer with one call to the device; when that
-// fails, each of its sectors alone, reporting each that cannot be written.
-// Stops at a sector that tells that no sector can be written (a
-// write-protected disk), with its line, or that the disk went away.
+// Writes a track side from the buffer with one call to the device. When that
+// fails, the drive is asked whether it still holds the disk (an error alone
+// does not tell); if so, each of its sectors is written alone, reporting
+// each that cannot be written. Stops at a sector that tells that no sector
+// can be written (a write-protected disk), with its line, or where the disk
+// went away.
 void WriteTrack(BYTE drive, int first, DWORD count, const BYTE* buffer, DiskWrites& writes)
 {
     if (g_sectorDevice->WriteSectors(g_diskHandle, drive, first, count, buffer)) {
         writes.anyWritten = true;
+        return;
+    }
+    if (writes.anyWritten && !g_sectorDevice->DiskPresent(g_diskHandle, drive)) {
+        writes.goneAt = first;
         return;
     }
     for (DWORD i = 0; i < count && !writes.Stopped(); ++i) {
@@ -120,14 +106,9 @@ void WriteTrack(BYTE drive, int first, DWORD count, const BYTE* buffer, DiskWrit
             writes.anyWritten = true;
             continue;
         }
-        const DWORD error = GetLastError();
-        if (writes.anyWritten && DiskGone(error)) {
-            writes.goneAt = sector;
-            break;
-        }
         PrintMessage("Can't write Real disk sector %d\n", sector);
         writes.unwritten.push_back(sector);
-        writes.refused = ReportWriteRefusal(error);
+        writes.refused = ReportWriteRefusal(GetLastError());
     }
 }
 

@@ -23,9 +23,4 @@ void ReportDiskHolds(int written, int total)
         PrintMessage("The disk holds the image's sectors 0 to %d; the rest is as it was.\n", written - 1);
 }
 
-bool DiskGone(DWORD error)
-{
-    return error == ERROR_NOT_READY || error == ERROR_DEV_NOT_EXIST || error == ERROR_DEVICE_NOT_CONNECTED;
-}
-
 void ReportDiskWentAway(int sector) { PrintMessage("The disk went away at sector %d.\n", sector); }

@@ -12,10 +12,5 @@ bool ReportWriteRefusal(DWORD error);
 // written sectors 0 to written - 1 of total.
 void ReportDiskHolds(int written, int total);
 
-// Whether the error says that the disk or its drive is gone: no medium, no
-// device, a device no longer connected (a USB drive unplugged), or DOS's
-// "drive not ready".
-bool DiskGone(DWORD error);
-
 // "The disk went away at sector 441."
 void ReportDiskWentAway(int sector);

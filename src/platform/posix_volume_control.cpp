@@ -1,6 +1,7 @@
 // The volume control codes over POSIX: lock, dismount and unlock a drive.
 #include "posix_disk_format.h"
 #include "posix_disk_kind.h"
+#include "posix_disk_presence.h"
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
 #include "posix_loop_files.h"
@@ -232,6 +233,8 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         return FlushDrive(drive);
     case IOCTL_DISK_FORMAT_TRACKS:
         return FormatTracks(drive, in, inSize);
+    case IOCTL_DISK_CHECK_VERIFY:
+        return CheckDiskPresent(drive);
     default:
         return Fail(ERROR_INVALID_FUNCTION, FALSE);
     }

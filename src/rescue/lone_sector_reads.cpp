@@ -1,15 +1,12 @@
 #include "lone_sector_reads.h"
 
-#include "../image/disk_lines.h"
 #include "../image/progress_line.h"
 
 #include <cstring>
 
 namespace {
 
-// One read of the sector. A failure stores zeros, and tells, by setting
-// wentAway, a disk that is gone (whose sector keeps the status it had) from
-// one with a sector that does not read.
+// One read of the sector. A failure stores zeros.
 bool ReadOnce(BYTE drive, int sector, BYTE* place, SectorReads& reads)
 {
     if (g_sectorDevice->ReadSector(g_diskHandle, drive, static_cast<DWORD>(sector), place)) {
@@ -17,20 +14,14 @@ bool ReadOnce(BYTE drive, int sector, BYTE* place, SectorReads& reads)
         reads.statuses[sector] = kSectorRead;
         return true;
     }
-    const DWORD error = GetLastError();
     std::memset(place, 0, kSectorSize);
-    if (reads.anyRead && DiskGone(error)) {
-        ReportDiskWentAway(sector);
-        reads.wentAway = true;
-    } else {
-        reads.statuses[sector] = kSectorUnread;
-    }
+    reads.statuses[sector] = kSectorUnread;
     return false;
 }
 
 // Moves the head to the far end of the disk and back to the sector's track:
 // a read there, whatever it gives, then the sector again.
-bool RetrySector(BYTE drive, int sector, BYTE* place, SectorReads& reads)
+void RetrySector(BYTE drive, int sector, BYTE* place, SectorReads& reads)
 {
     const int attempts = reads.retries + 1;
     for (int attempt = 2; attempt <= attempts; ++attempt) {
@@ -41,33 +32,25 @@ bool RetrySector(BYTE drive, int sector, BYTE* place, SectorReads& reads)
         g_sectorDevice->ReadSector(g_diskHandle, drive, static_cast<DWORD>(distantSector), distant);
         if (ReadOnce(drive, sector, place, reads)) {
             PrintMessage("Real disk sector %d read on try %d.\n", sector, attempt);
-            return true;
+            return;
         }
-        if (reads.wentAway)
-            return false;
     }
-    return false;
 }
 
 }  // namespace
 
-bool ReadSectorsAlone(BYTE drive, const std::vector<int>& sectors, int base, BYTE* buffer, SectorReads& reads)
+void ReadSectorsAlone(BYTE drive, const std::vector<int>& sectors, int base, BYTE* buffer, SectorReads& reads)
 {
     std::vector<int> failed;
     for (const int sector : sectors) {
         ShowProgressLine(sector);
         if (ReadOnce(drive, sector, buffer + (sector - base) * kSectorSize, reads))
             continue;
-        if (reads.wentAway)
-            return false;
         PrintMessage("Can't read Real disk sector %d\n", sector);
         failed.push_back(sector);
     }
-    for (const int sector : failed) {
-        if (!RetrySector(drive, sector, buffer + (sector - base) * kSectorSize, reads) && reads.wentAway)
-            return false;
-    }
-    return true;
+    for (const int sector : failed)
+        RetrySector(drive, sector, buffer + (sector - base) * kSectorSize, reads);
 }
 
 std::vector<int> SectorReads::SectorsThat(char status) const

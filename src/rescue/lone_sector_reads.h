@@ -1,7 +1,7 @@
 // V's reads of single sectors: those of a track side whose one call failed,
 // and those that a map's later run still lacks. A sector that does not read
 // is tried again as often as asked, the head moved away and back before each
-// try, as floppy users do by hand; a disk that went away ends the reading.
+// try, as floppy users do by hand.
 #pragma once
 
 #include "../sector/sector_device.h"
@@ -19,7 +19,7 @@ struct SectorReads {
     int retries;  // more tries of a sector that failed, after the first
     // A disk that never gave a sector was not there to go away.
     bool anyRead = false;
-    bool wentAway = false;
+    bool wentAway = false;  // and the line that says so was printed
     std::vector<char> statuses;  // one a sector of the disk
 
     // The sectors of that status, ascending.
@@ -30,6 +30,5 @@ struct SectorReads {
 // offset from the sector base, printing "Can't read Real disk sector %d"
 // for each that fails and "Real disk sector %d read on try %d." for each
 // that a retry read; those that none read are zeros. Each sector tried gets
-// its status. Returns false, with "The disk went away at sector %d.", when
-// the system says the disk is gone: then no other sector is tried.
-bool ReadSectorsAlone(BYTE drive, const std::vector<int>& sectors, int base, BYTE* buffer, SectorReads& reads);
+// its status.
+void ReadSectorsAlone(BYTE drive, const std::vector<int>& sectors, int base, BYTE* buffer, SectorReads& reads);

@@ -6,6 +6,7 @@
 #include "../image/output_file.h"
 #include "../image/progress_line.h"
 #include "read_image_keeping.h"
+#include "track_reads.h"
 #include "../sector/disk_numbering.h"
 #include "../sector/disk_opening.h"
 
@@ -32,40 +33,142 @@ bool ReadWholeImage(const char* fileName, const char* mapFile, std::vector<BYTE>
     return read;
 }
 
-// Sectors 0 and 1 (the boot sector and the first of the FAT) tell one disk
-// from another: each that the map marks as read and that reads now must be
-// as the image has it.
-bool IsDiskOfImage(BYTE drive, BYTE* buffer, const char* fileName, const std::vector<BYTE>& image,
-                   SectorReads& reads)
-{
-    for (int sector = 0; sector < 2; ++sector) {
-        if (reads.statuses[sector] != kSectorRead || ReadDiskSector(buffer, drive, sector) != 0)
-            continue;
-        reads.anyRead = true;
-        if (std::memcmp(buffer, image.data() + sector * kSectorSize, kSectorSize) != 0) {
-            std::fprintf(stderr, "The disk in the drive is not the disk of %s; nothing was changed.\n", fileName);
-            return false;
-        }
-    }
-    return true;
-}
+// A later run's reading of the disk: the image as the map left it, the
+// statuses of this run, and those of the map, which say which sectors the
+// image already holds.
+struct LaterRun {
+    BYTE drive;
+    int trackSectors;
+    const char* fileName;
+    const char* mapFile;
+    const std::vector<char>& mapped;
+    std::vector<BYTE>& image;
+    SectorReads& reads;
+    BYTE* track;  // a track side's buffer
 
-// Reads the sectors still missing, a track side at a time so that a stop
-// asked for comes between them. Returns false when stopped.
-bool ReadMissingSectors(BYTE drive, int trackSectors, std::vector<BYTE>& image, SectorReads& reads)
-{
-    const int sectors = static_cast<int>(reads.statuses.size());
-    for (int first = 0; first < sectors && !reads.wentAway; first += trackSectors) {
+    int TrackEnd(int first) const { return std::min(first + trackSectors, static_cast<int>(mapped.size())); }
+
+    // Whether the track side from first holds a sector that the map marks
+    // as read (finished), or one that it does not.
+    bool Holds(int first, bool finished) const
+    {
+        for (int sector = first; sector < TrackEnd(first); ++sector) {
+            if ((mapped[sector] == kSectorRead) == finished)
+                return true;
+        }
+        return false;
+    }
+
+    // The track side read in one call: every sector that the map marks as
+    // read must be as the image has it; the others go into the image.
+    // Returns false, with the line, at the first that differs.
+    bool TakeTrack(int first)
+    {
+        for (int sector = first; sector < TrackEnd(first); ++sector) {
+            const BYTE* read = track + (sector - first) * kSectorSize;
+            if (mapped[sector] != kSectorRead)
+                std::memcpy(image.data() + sector * kSectorSize, read, kSectorSize);
+            else if (!SameSector(sector, read))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the sector read is as the image has it; if not, says so.
+    bool SameSector(int sector, const BYTE* read)
+    {
+        if (std::memcmp(image.data() + sector * kSectorSize, read, kSectorSize) == 0)
+            return true;
+        PrintMessage("The disk in the drive is not the disk of %s (sector %d differs); nothing was changed.\n",
+                     fileName, sector);
+        return false;
+    }
+
+    // The sectors of the track side that the map lacks, each alone; those
+    // that read go into the image, the others leave it as it was.
+    void ReadMissingAlone(int first)
+    {
         std::vector<int> missing;
-        for (int sector = first; sector < std::min(first + trackSectors, sectors); ++sector) {
-            if (reads.statuses[sector] != kSectorRead)
+        for (int sector = first; sector < TrackEnd(first); ++sector) {
+            if (mapped[sector] != kSectorRead)
                 missing.push_back(sector);
         }
-        if (missing.empty())
+        ReadSectorsAlone(drive, missing, first, track, reads);
+        for (const int sector : missing) {
+            if (reads.statuses[sector] == kSectorRead)
+                std::memcpy(image.data() + sector * kSectorSize, track + (sector - first) * kSectorSize, kSectorSize);
+        }
+    }
+};
+
+// Before any sector goes into the image, the disk must show that it is the
+// image's: the track sides that hold sectors the map marks as read, those
+// that lack others first (they are read anyway), one call each, until one
+// reads; where none does, such sectors alone. The track side read is done;
+// those whose call failed are in tried.
+// Returns false when refused, with the line, or stopped.
+bool ProveDisk(LaterRun& run, std::vector<bool>& done, std::vector<bool>& tried)
+{
+    const int sectors = static_cast<int>(run.mapped.size());
+    std::vector<int> order;
+    for (const bool missing : {true, false}) {
+        for (int first = 0; first < sectors; first += run.trackSectors) {
+            if (run.Holds(first, true) && run.Holds(first, false) == missing)
+                order.push_back(first);
+        }
+    }
+    if (order.empty())
+        return true;  // a map with no sector read: the image holds nothing to lose
+    for (const int first : order) {
+        if (StopRequested(first))
+            return false;
+        const int index = first / run.trackSectors;
+        if (!ReadTrackOnce(run.drive, first, static_cast<DWORD>(run.TrackEnd(first) - first), run.track, run.reads)) {
+            tried[index] = true;
+            continue;
+        }
+        done[index] = true;
+        return run.TakeTrack(first);
+    }
+    // A drive whose track calls all fail may still read sectors alone: the
+    // first that the map marks as read of each such track side, in turn.
+    for (const int first : order) {
+        int sector = first;
+        while (run.mapped[sector] != kSectorRead)
+            ++sector;
+        if (StopRequested(first))
+            return false;
+        if (ReadDiskSector(run.track, run.drive, static_cast<DWORD>(sector)) == 0) {
+            run.reads.anyRead = true;
+            return run.SameSector(sector, run.track);
+        }
+    }
+    std::fprintf(stderr, "None of the sectors that %s marks as read reads now: nothing shows that the disk in "
+                         "the drive is the disk of %s; nothing was changed.\n",
+                 run.mapFile, run.fileName);
+    return false;
+}
+
+// Reads the sectors still missing, a track side per call, so that a stop
+// asked for comes between them, and each that the call fails alone.
+// Returns false when refused or stopped.
+bool ReadMissingSectors(LaterRun& run, const std::vector<bool>& done, const std::vector<bool>& tried)
+{
+    const int sectors = static_cast<int>(run.mapped.size());
+    for (int first = 0; first < sectors && !run.reads.wentAway; first += run.trackSectors) {
+        const int index = first / run.trackSectors;
+        if (done[index] || !run.Holds(first, false))
             continue;
         if (StopRequested(first))
             return false;
-        ReadSectorsAlone(drive, missing, 0, image.data(), reads);
+        ShowProgressLine(first);
+        if (!tried[index]
+            && ReadTrackOnce(run.drive, first, static_cast<DWORD>(run.TrackEnd(first) - first), run.track, run.reads)) {
+            if (!run.TakeTrack(first))
+                return false;
+        } else if (!run.reads.wentAway) {
+            run.ReadMissingAlone(first);
+        }
     }
     return true;
 }
@@ -87,15 +190,19 @@ bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<c
     SectorReads reads(sectors, rescue.retries);
     reads.statuses = statuses;
     SetDiskGeometry(drive, numbering.heads, numbering.sectorsPerTrack);
-    if (!ReadWholeImage(fileName, rescue.mapFile, image) || !IsDiskOfImage(drive, buffer, fileName, image, reads)) {
+    LaterRun run{drive, static_cast<int>(numbering.sectorsPerTrack), fileName, rescue.mapFile, statuses, image, reads, buffer};
+    const size_t tracks = (statuses.size() + run.trackSectors - 1) / run.trackSectors;
+    std::vector<bool> done(tracks, false);
+    std::vector<bool> tried(tracks, false);
+    if (!ReadWholeImage(fileName, rescue.mapFile, image) || !ProveDisk(run, done, tried)) {
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
-    const int missing = sectors - static_cast<int>(reads.SectorsThat(kSectorRead).size());
+    const int missing = sectors - static_cast<int>(std::count(statuses.begin(), statuses.end(), kSectorRead));
     std::fprintf(stderr, "Reading %d sector%s that %s does not mark as read...\n", missing, missing == 1 ? "" : "s",
                  rescue.mapFile);
     StartProgressLine(DriveNameForUser(drive), sectors);
-    const bool complete = ReadMissingSectors(drive, static_cast<int>(numbering.sectorsPerTrack), image, reads);
+    const bool complete = ReadMissingSectors(run, done, tried);
     if (complete && !reads.wentAway)
         ShowProgressLine(sectors);
     EraseProgressLine();

@@ -44,17 +44,29 @@ bool ParseBlock(const char* line, unsigned long long& pos, unsigned long long& s
     return IsBlockStatus(status);
 }
 
-// The sectors of the blocks, or false when they leave a gap, overlap, or
-// end inside a sector.
+// The next line of the file, of any length, without its end; false at the
+// end of the file.
+bool ReadLine(std::FILE* file, std::string& line)
+{
+    line.clear();
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    return c != EOF || !line.empty();
+}
+
+// The sectors of the blocks, each with the worst status within it: a sector
+// that a block of any other status than finished touches (one that ends
+// inside it, say) is still to be read. False when the blocks leave a gap,
+// overlap, or end inside a sector.
 bool StatusesOfBlocks(std::FILE* file, std::vector<char>& statuses)
 {
-    char line[256];
+    std::string line;
     bool positionLine = true;
     unsigned long long next = 0;
-    std::vector<char> bytes;  // a status for each sector, the worst within it
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        const char* text = line + std::strspn(line, " \t");
-        if (*text == '#' || *text == '\n' || *text == '\r' || *text == '\0')
+    while (ReadLine(file, line)) {
+        const char* text = line.c_str() + std::strspn(line.c_str(), " \t");
+        if (*text == '#' || *text == '\r' || *text == '\0')
             continue;
         if (positionLine) {
             positionLine = false;

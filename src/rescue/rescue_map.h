@@ -11,8 +11,10 @@
 
 enum class MapLoad { Missing, Loaded, Refused };
 
-// Reads the map into one status a 512-byte sector ('+' read, '-' tried and
-// failed, '?' not tried; a sector only partly read counts as not read).
+// Reads the map, whose lines may be of any length, into one status a
+// 512-byte sector ('+' read, '-' tried and failed, '?' not tried; ddrescue's
+// non-trimmed '*' and non-scraped '/' count as tried and failed, and a
+// sector only partly read as not read).
 // Missing when no file has the name; Refused, after a line that says why,
 // when it is not a map of whole sectors.
 MapLoad LoadRescueMap(const char* name, std::vector<char>& statuses);

@@ -48,6 +48,12 @@ public:
     // disk's geometry, or the size of the device or image behind the
     // drive); 0 where it cannot tell.
     virtual DWORD DiskSectors(HANDLE handle, int drive) = 0;
+    // Whether the drive still holds its disk, as the system tells it: the
+    // medium there, the device still connected, a size that is not zero.
+    // Asked after a transfer failed, whose error alone does not tell a bad
+    // sector from a disk taken out or a drive unplugged; TRUE where the
+    // system cannot tell.
+    virtual BOOL DiskPresent(HANDLE handle, int drive) = 0;
     // Formats one track side of the disk, which loses all it held there. A
     // format begins with cylinder 0, head 0, where the device first sets the
     // drive up for the format (and refuses one the drive says it cannot

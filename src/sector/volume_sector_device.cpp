@@ -79,20 +79,29 @@ int64_t DiskBytes(HANDLE volume, bool& floppy, DWORD& error)
 }
 
 // What the system says the disk is, before the volume is locked or anything
-// is written to it: a floppy disk. A drive of which the system tells neither
-// media nor size (Wine for a drive letter over a mounted volume) may be
-// anything, and is refused as the disks that are known to be no floppies.
-// Returns 0, or the error value with the reason kept.
-DWORD RefuseAllButFloppies(HANDLE volume, int drive)
+// is written to it: a floppy disk, of the size it gives. A drive of which
+// the system tells neither media nor size (Wine for a drive letter over a
+// mounted volume) may be anything, and is refused as the disks that are
+// known to be no floppies. Returns 0, or the error value with the reason
+// kept.
+DWORD RefuseAllButFloppies(HANDLE volume, int drive, int64_t& bytes)
 {
     bool floppy;
     DWORD error;
-    const int64_t bytes = DiskBytes(volume, floppy, error);
+    bytes = DiskBytes(volume, floppy, error);
     if (floppy && bytes == 0 && error != 0)
         return error;
     if (!floppy || bytes == 0)
         return RefuseAsNoFloppyDrive(static_cast<BYTE>(drive));
     return RefuseLargerThanAFloppy(static_cast<BYTE>(drive), bytes);
+}
+
+// Whether the check of the medium says that the drive holds none, or that
+// the drive is gone.
+bool NoDiskError(DWORD error)
+{
+    return error == ERROR_NOT_READY || error == ERROR_NO_MEDIA_IN_DRIVE || error == ERROR_DEV_NOT_EXIST
+        || error == ERROR_DEVICE_NOT_CONNECTED;
 }
 
 // Windows knows the 3.5" double-density formats by their two-sided sizes;
@@ -123,6 +132,7 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
 {
     DWORD error = 0;
     HANDLE held = nullptr;
+    openedBytes_ = 0;
     KeepOpenFailure("");
     {
         CloseOnError guard(held, error);
@@ -134,7 +144,7 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
             error = GetLastError();
         } else {
             held = volume;
-            error = RefuseAllButFloppies(held, drive);
+            error = RefuseAllButFloppies(held, drive, openedBytes_);
             if (error == 0)
                 error = SendFsctl(held, FSCTL_LOCK_VOLUME);
         }
@@ -211,6 +221,20 @@ DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)
     bool floppy;
     DWORD error;
     return static_cast<DWORD>(DiskBytes(handle, floppy, error) / kSectorSize);
+}
+
+// The system's check of the medium; then the disk's size, which a drive
+// that the system no longer has, or a loop device whose file shrank, has
+// lost. A system that tells no size (0 from the start) is not asked it.
+BOOL VolumeSectorDevice::DiskPresent(HANDLE handle, int)
+{
+    DWORD returned;
+    if (!DeviceIoControl(handle, IOCTL_DISK_CHECK_VERIFY, nullptr, 0, nullptr, 0, &returned, nullptr)
+        && NoDiskError(GetLastError()))
+        return FALSE;
+    bool floppy;
+    DWORD error;
+    return openedBytes_ == 0 || DiskBytes(handle, floppy, error) > 0;
 }
 
 // One track side per call, so that a failure names it.

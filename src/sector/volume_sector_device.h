@@ -4,6 +4,8 @@
 
 #include "sector_device.h"
 
+#include <cstdint>
+
 class VolumeSectorDevice : public SectorDevice {
 public:
     HANDLE Open(int drive, DWORD access) override;
@@ -14,8 +16,12 @@ public:
     BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
     void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
     DWORD DiskSectors(HANDLE handle, int drive) override;
+    BOOL DiskPresent(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
 
     // Sends a volume control code without buffers: 0, or the last-error value.
     DWORD SendFsctl(HANDLE handle, DWORD code);
+
+private:
+    int64_t openedBytes_ = 0;  // the disk's size when it opened; 0: not told
 };

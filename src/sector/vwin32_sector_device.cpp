@@ -221,6 +221,15 @@ DWORD Vwin32SectorDevice::DiskSectors(HANDLE handle, int drive)
     return DeviceParameterSectors(parameters);
 }
 
+// DOS's answer for the disk in the drive: "drive not ready" without one,
+// "invalid drive" once the drive itself is gone.
+BOOL Vwin32SectorDevice::DiskPresent(HANDLE handle, int drive)
+{
+    DEVICEPARAMS parameters = {};
+    const DWORD error = GetDeviceParameters(handle, drive, parameters);
+    return error != ERROR_NOT_READY && error != kInvalidDrive;
+}
+
 // Under the volume lock, as the transfers: the first track side sets the
 // drive up with the disk's parameters and asks whether it can format them,
 // then each is formatted and verified.

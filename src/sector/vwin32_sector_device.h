@@ -15,6 +15,7 @@ public:
     BOOL ReadSectors(HANDLE handle, int drive, DWORD first, DWORD count, BYTE* buffer) override;
     void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
     DWORD DiskSectors(HANDLE handle, int drive) override;
+    BOOL DiskPresent(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
 };
 

@@ -1,18 +1,27 @@
 // V on worn disks, as a user runs it: the checksums of each media type, a
-// map that a later run from another drive fills in, and, on Linux, a worn
-// disk served by a FUSE file system whose chosen sectors fail.
+// map that a later run from another drive fills in, a worn disk served by a
+// FUSE file system whose chosen sectors fail (under Wine behind drive A:),
+// and, on Linux, loop devices whose disk goes away mid-copy.
 #include "drive_fixture.h"
 #include "fuse_mount.h"
+#include "../block_devices.h"
 #include "../image_layout.h"
 #include "../mapfile_reader.h"
 #include "../requirements.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +37,17 @@ std::string OutputOf(const std::string& command)
         pclose(pipe);
     }
     return output;
+}
+
+// In a child process: runs the command of those words, or ends.
+[[noreturn]] void ExecWords(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
 }
 
 std::string Upper(std::string text)
@@ -87,24 +107,31 @@ TEST_F(RescueTest, WithoutSha1TheLineSaysSo)
 }
 
 // A map as ddrescue writes one, for an image whose sectors 100, 101 and 700
-// could not be read: a later run, from another drive or another system,
-// reads those three alone and completes the image.
+// were not finished: a comment line longer than any buffer, a non-trimmed
+// (*) and a non-scraped (/) area, and a sector of which only a part was
+// read. A later run, from another drive or another system, reads those
+// three and completes the image.
 TEST_F(RescueTest, ALaterRunFillsInWhatTheMapLacks)
 {
     const std::string disk = BackImage('A', 1440, 4);
     Bytes worn = ReadFileBytes(disk);
     for (const uint32_t sector : {100u, 101u, 700u})
         std::fill_n(worn.begin() + sector * 512, 512, 0);
+    std::copy_n(ReadFileBytes(disk).begin() + 700 * 512, 0x80, worn.begin() + 700 * 512);
     WriteFileBytes(Path("game.dsk"), worn);
-    const std::string map = "# Mapfile. Created by GNU ddrescue version 1.27\n"
-                            "# Command line: ddrescue -r3 /dev/sdb game.dsk game.map\n"
+    const std::string commandLine
+        = "# Command line: ddrescue -d -b512 -r3 /dev/disk/by-id/usb-" + std::string(240, 'x') + " game.dsk game.map";
+    ASSERT_GE(commandLine.size(), 300u);
+    const std::string map = "# Mapfile. Created by GNU ddrescue version 1.27\n" + commandLine + "\n"
                             "# current_pos  current_status  current_pass\n"
-                            "0x00057800     +               1\n"
+                            "0x00057800     /               1\n"
                             "#      pos        size  status\n"
                             "0x00000000  0x0000C800  +\n"
-                            "0x0000C800  0x00000400  -\n"
+                            "0x0000C800  0x00000100  *\n"
+                            "0x0000C900  0x00000300  /\n"
                             "0x0000CC00  0x0004AC00  +\n"
-                            "0x00057800  0x00000200  -\n"
+                            "0x00057800  0x00000080  +\n"
+                            "0x00057880  0x00000180  -\n"
                             "0x00057A00  0x0005C600  +\n";
     const Bytes mapBytes(map.begin(), map.end());
     WriteFileBytes(Path("game.map"), mapBytes);
@@ -112,7 +139,8 @@ TEST_F(RescueTest, ALaterRunFillsInWhatTheMapLacks)
     // Another disk in the drive: refused, nothing changed.
     const std::string other = BackImage('B', 1440, 5);
     RunResult result = Run({"V", "B:", "game.dsk", "/Lgame.map"});
-    EXPECT_EQ(result.err, Start() + "The disk in the drive is not the disk of game.dsk; nothing was changed.\n");
+    EXPECT_EQ(result.err,
+              Start() + "The disk in the drive is not the disk of game.dsk (sector 99 differs); nothing was changed.\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), worn);
     EXPECT_EQ(ReadFileBytes(Path("game.map")), mapBytes);
@@ -167,11 +195,21 @@ protected:
         RescueTest::SetUp();
         if (IsSkipped())
             return;
-        if (runner.underWine())
-            GTEST_SKIP() << "the worn disk is a Linux file system";
+        if (runner.underWine() && runner.family() == Family::Windows95)
+            GTEST_SKIP() << "Wine's VWIN32 reports the reads of a failing file as done";
         RequireAvailable(FuseUnavailable(VELDISK_WORN_DISK_FS));
         disk = DiskPattern(1440, 6);
         WriteFileBytes(Path("worn.img"), disk);
+    }
+
+    // The drive whose disk is the file: its path, or under Wine drive A:
+    // backed by it.
+    std::string DriveOf(const std::string& file)
+    {
+        if (!runner.underWine())
+            return file;
+        runner.BackDrive('A', file);
+        return "A:";
     }
 
     Bytes disk;
@@ -182,7 +220,7 @@ TEST_F(WornDiskTest, RetriesTheAccountAndTheMapThenALaterRunFromABetterDrive)
     RunResult result;
     {
         WornDisk worn(Path("worn.img"), Path("mnt"), {"100:2", "101", "700"});
-        result = Run({"V", worn.Path(), "game.dsk", "/R3", "/Lgame.map"});
+        result = Run({"V", DriveOf(worn.Path()), "game.dsk", "/R3", "/Lgame.map"});
     }
     EXPECT_EQ(result.err, Start() + kVProgress + "Can't read Real disk sector 100\n"
                               "Can't read Real disk sector 101\n"
@@ -204,7 +242,7 @@ TEST_F(WornDiskTest, RetriesTheAccountAndTheMapThenALaterRunFromABetterDrive)
     }
 
     // The image file itself as the better drive.
-    result = Run({"V", Path("worn.img"), "game.dsk", "/Lgame.map"});
+    result = Run({"V", DriveOf(Path("worn.img")), "game.dsk", "/Lgame.map"});
     EXPECT_EQ(result.err, Start() + "Reading 2 sectors that game.map does not mark as read...\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), disk);
@@ -215,7 +253,7 @@ TEST_F(WornDiskTest, ADriveThatGoesAwayReplacesNothing)
     const Bytes better = DiskPattern(1440, 7);
     WriteFileBytes(Path("game.dsk"), better);
     WornDisk worn(Path("worn.img"), Path("mnt"), {"gone@441"});
-    const RunResult result = Run({"V", worn.Path(), "game.dsk"});
+    const RunResult result = Run({"V", DriveOf(worn.Path()), "game.dsk"});
     EXPECT_EQ(result.err, Start() + kVProgress + "The disk went away at sector 441.\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), better);
@@ -224,6 +262,120 @@ TEST_F(WornDiskTest, ADriveThatGoesAwayReplacesNothing)
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"game.dsk", "mnt", "worn.img"}));
+}
+
+// A loop device over the worn disk's file: the kernel's own block device,
+// as a USB drive is. When the daemon dies, its reads fail with EIO, as a bad
+// sector's do: only the drive, asked, tells that the disk is gone.
+TEST_F(WornDiskTest, ADiskWhoseDaemonDiesUnderALoopDeviceWentAway)
+{
+    if (runner.underWine())
+        GTEST_SKIP() << "loop devices belong to the Linux program";
+    RequireAvailable(LoopDevicesUnavailable());
+    WornDisk worn(Path("worn.img"), Path("mnt"), {"gone@441"});
+    const LoopDevice loop(worn.Path());
+    ASSERT_TRUE(loop.attached());
+    const RunResult result = Run({"V", loop.path(), "game.dsk", "/R3", "/Lgame.map"});
+    EXPECT_EQ(result.err, Start() + kVProgress + "The disk went away at sector 441.\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadMapBlocks(Path("game.map")), (std::vector<MapBlock>{{0, 441 * 512, '+'}, {441 * 512, 999 * 512, '?'}}));
+}
+
+// The program under strace, which stops it after its transfer number
+// `transfer` (pread or pwrite) on the device; the removal runs while it is
+// stopped (strace's log says so), and then it goes on.
+RunResult RunRemovingDisk(const std::string& cwd, const std::string& device, int transfer,
+                          const std::function<void()>& removal, const std::vector<std::string>& args)
+{
+    const char* program = std::getenv("VLDK_TEST_PROGRAM");
+    const std::string errPath = cwd + "/.stderr";
+    const std::string tracePath = cwd + "/.trace";
+    std::vector<std::string> words = {"strace", "-o", tracePath, "-P", device, "-e", "trace=pread64,pwrite64",
+                                      "-e", "inject=pread64,pwrite64:signal=SIGSTOP:when=" + std::to_string(transfer),
+                                      program != nullptr ? program : VELDISK_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::filesystem::remove(tracePath);
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open("/dev/null", O_WRONLY);
+        if (err < 0 || out < 0 || chdir(cwd.c_str()) != 0)
+            _exit(127);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        ExecWords(words);
+    }
+    bool stopped = false;
+    for (int tries = 0; tries < 20000 && !stopped; ++tries) {
+        std::ifstream trace(tracePath);
+        const std::string log((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+        stopped = log.find("--- stopped by SIGSTOP ---") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(stopped) << "strace did not stop the program";
+    removal();
+    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+    pid_t child = -1;
+    if (children >> child)
+        kill(child, SIGCONT);
+    int status = 0;
+    waitpid(tracer, &status, 0);
+    RunResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return result;
+}
+
+// A loop device whose file shrinks while V or R works through it: its reads
+// fail with EIO, or, once its capacity is read again (losetup -c), move 0
+// bytes. Either way one line tells where the disk went away, at the track
+// side after the last that moved.
+class DiskRemovalTest : public DriveTest {
+protected:
+    void SetUp() override
+    {
+        if (runner.underWine())
+            GTEST_SKIP() << "loop devices belong to the Linux program";
+        RequireAvailable(LoopDevicesUnavailable());
+        RequireAvailable(SlowDriveUnavailable());
+    }
+};
+
+TEST_F(DiskRemovalTest, ALoopDeviceWhoseFileShrinksWentAway)
+{
+    struct Case {
+        bool reread;  // losetup -c
+        const char* command;
+        int transfer;  // V reads sector 0 alone first
+        std::string printed;
+    } cases[] = {
+        {false, "V", 50, std::string(kVProgress) + "The disk went away at sector 441.\n"},
+        {true, "V", 50, std::string(kVProgress) + "The disk went away at sector 441.\n"},
+        {true, "R", 49, std::string(kRProgress) + "The disk went away at sector 441.\n"
+                            "The disk holds the image's sectors 0 to 440; the rest is as it was.\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string image = Path("disk.img");
+        WriteFileBytes(image, DiskPattern(1440, 3));
+        WriteFileBytes(Path("in.dsk"), DiskPattern(1440, 4));
+        const LoopDevice loop(image);
+        ASSERT_TRUE(loop.attached());
+        const auto removal = [&] {
+            std::filesystem::resize_file(image, 0);
+            if (c.reread) {
+                EXPECT_EQ(std::system(("losetup -c " + loop.path()).c_str()), 0);
+            }
+        };
+        const std::vector<std::string> args
+            = std::string(c.command) == "V" ? std::vector<std::string>{"V", loop.path(), "game.dsk"}
+                                            : std::vector<std::string>{"R", "in.dsk", loop.path()};
+        const RunResult result = RunRemovingDisk(dir.path(), loop.path(), c.transfer, removal, args);
+        EXPECT_EQ(result.err, Start() + c.printed) << c.command << c.reread;
+        EXPECT_EQ(result.status, 2) << c.command << c.reread;
+        EXPECT_FALSE(FileExists(Path("game.dsk")));
+    }
 }
 
 }  // namespace

@@ -422,4 +422,38 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
                    + DifferLine("the boot sector file", {0}));
 }
 
+// A removable SCSI disk deleted through sysfs while V and R work on it, as
+// when a USB drive is pulled: reads on the open descriptor then move 0 bytes
+// and the node is gone. With 20 ms a command, the copy is under way when the
+// disk goes; one line says where, at a track side soon after, and nothing is
+// put in place.
+TEST_F(RealDriverTest, ScsiDiskDeletedMidCopy)
+{
+    GuestBoot guest;
+    guest.moduleOptions["scsi_debug"] = "dev_size_mb=1 sector_size=512 removable=1 ndelay=20000000";
+    guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}};
+    // The disk goes once the kernel has done 40 reads of it, whatever the
+    // guest's speed, between two reads of V, which is stopped meanwhile.
+    const char pulled[] = "sh -c 'veldisk $0 $1 $2 & while read r x < /sys/block/sda/stat && [ $r -lt 40 ]; do sleep 0.05;"
+                          " done; kill -STOP $!; sleep 0.2; echo 1 > /sys/block/sda/device/delete; sleep 0.2;"
+                          " kill -CONT $!; wait $!'";
+    guest.steps = std::string("wait_for /dev/sda\n")
+        + "step v " + pulled + " V /dev/sda v.dsk\n"
+          "compare v v.dsk /data/game.dsk\n";
+    const GuestRun run = Boot(guest, DiskPattern(1440, 1));
+
+    const auto step = run.steps.find("v");
+    ASSERT_NE(step, run.steps.end());
+    EXPECT_EQ(step->second.status, 2);
+    const std::string start = Start() + kVProgress + "The disk went away at sector ";
+    const std::string& err = step->second.err;
+    ASSERT_EQ(err.rfind(start, 0), 0u) << err;
+    const int sector = std::atoi(err.c_str() + start.size());
+    EXPECT_EQ(err, start + std::to_string(sector) + ".\n");
+    EXPECT_GT(sector, 0);
+    EXPECT_LT(sector, 1440);
+    EXPECT_EQ(sector % 9, 0) << "a track side's first sector";
+    ExpectFile(run, "v", "missing");
+}
+
 }  // namespace
