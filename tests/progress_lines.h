@@ -57,6 +57,14 @@ inline std::string PlaceOf(uint32_t sector)
 // The closing account of the sectors of a 720 KB disk that V could not read
 // (verb "read") or R could not write ("written"), ascending: each sector
 // with its place, each run of sectors one after another by its ends.
+// The last line of a V that left sectors missing: the command that reads
+// them, more being the options after the map's.
+inline std::string LaterRunLine(const std::string& drive, const std::string& image, const std::string& map,
+                                const std::string& more = "")
+{
+    return "A later run reads what is missing: veldisk V " + drive + " " + image + " /L" + map + more + "\n";
+}
+
 inline std::string AccountLine(const std::string& verb, const std::vector<uint32_t>& sectors)
 {
     if (sectors.empty())

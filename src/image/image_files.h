@@ -48,12 +48,16 @@ long ImageFileSize(std::FILE* file);
 
 // Whether both names reach one existing file, however each is spelled.
 bool IsSameFile(const char* first, const char* second);
+// Whether two output names would be one file: one existing file, or names
+// of one file in one folder once links are followed.
+bool NameTheSameFile(const char* first, const char* second);
 
 // The opening sequence of a command that writes a file from the disk (V, S,
 // M): the drive named, into drive, an output name that is a disk refused
 // before the disk is touched, the output opened (its name checked and its
 // temporary file made) before any sector is read, the disk opened, and an
 // output file that is the disk itself, its image file or device under any
-// name, refused before anything is written. Returns the sector buffer, or
-// null after the message and the release.
-BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive);
+// name, refused before anything is written; the same for a map written
+// with the file. Returns the sector buffer, or null after the message and
+// the release.
+BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive, OutputFile* map = nullptr);

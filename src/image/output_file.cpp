@@ -17,11 +17,11 @@ std::string FolderOf(const std::string& name)
 
 }  // namespace
 
-bool RefuseDiskOutput(const char* name)
+bool RefuseDiskOutput(const char* name, const char* what)
 {
     if (KindOfOutput(name) != OutputKind::Disk)
         return false;
-    std::fprintf(stderr, "Virtual disk file is a disk; write disks with R or B.\n");
+    std::fprintf(stderr, "%s is a disk; write disks with R or B.\n", what);
     return true;
 }
 
@@ -33,6 +33,7 @@ OutputFile::~OutputFile()
     if (!temporary_.empty())
         DeleteFileA(temporary_.c_str());
     ForgetTemporary();
+    RestoreReplaced();
 }
 
 void OutputFile::ForgetTemporary()
@@ -99,7 +100,8 @@ bool OutputFile::Open()
             ReportOpenFailure(shown_);
         return false;
     }
-    UseImageFileBuffer(stream_);
+    if (what_ == kVirtualDiskFile)
+        UseImageFileBuffer(stream_);
     return true;
 }
 
@@ -132,6 +134,8 @@ void OutputFile::Close()
 // file's reach the disk before it takes its place.
 bool OutputFile::CloseWritten()
 {
+    if (stream_ == nullptr)
+        return !failed_;
     const bool closed = isStream_ ? std::fclose(stream_) == 0 : CloseOnDisk(stream_);
     stream_ = nullptr;
     if (!closed)
@@ -162,10 +166,21 @@ bool OutputFile::ReplacesAFile() const
         && GetFileAttributesA(replaced_.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A file gathered to be copied in place keeps its bytes in its stream until
+// then.
+bool OutputFile::Complete()
+{
+    if (!inPlace_)
+        return CloseWritten();
+    if (!failed_ && std::fflush(stream_) != 0)
+        ReportWriteFailure();
+    return !failed_;
+}
+
 // A rename that replaces nothing takes a free name, or fails where another
 // file took it first: then the next number is tried. A file gathered to be
 // copied in place, in a folder that may not be written, has no name to keep.
-bool OutputFile::CommitBeside(std::string& keptAs)
+bool OutputFile::CommitUnderFreeName(const std::string& name, bool tryName, std::string& keptAs)
 {
     if (inPlace_ || !CloseWritten()) {
         if (inPlace_)
@@ -173,14 +188,14 @@ bool OutputFile::CommitBeside(std::string& keptAs)
                          shown_.c_str());
         return false;
     }
-    const size_t dot = shown_.find_last_of('.');
-    const size_t folderEnd = shown_.find_last_of(kFolderSeparators);
+    const size_t dot = name.find_last_of('.');
+    const size_t folderEnd = name.find_last_of(kFolderSeparators);
     const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
-    const std::string stem = hasExtension ? shown_.substr(0, dot) : shown_;
-    const std::string extension = hasExtension ? shown_.substr(dot) : "";
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : "";
     RemoveOnSecondStop(nullptr);
-    for (int number = 2; number < 1000; ++number) {
-        keptAs = stem + "-" + std::to_string(number) + extension;
+    for (int number = tryName ? 1 : 2; number < 1000; ++number) {
+        keptAs = number == 1 ? name : stem + "-" + std::to_string(number) + extension;
         if (MoveFileA(temporary_.c_str(), keptAs.c_str())) {
             temporary_.clear();
             return true;
@@ -192,4 +207,37 @@ bool OutputFile::CommitBeside(std::string& keptAs)
     std::fprintf(stderr, "Can't keep the new %s beside %s.\n", what_.c_str(), shown_.c_str());
     PrintFileFailure(keptAs.c_str());
     return false;
+}
+
+bool OutputFile::CommitBeside(std::string& keptAs) { return CommitUnderFreeName(shown_, false, keptAs); }
+
+// The file is moved under a temporary name of its folder: the same rights
+// that let it be moved there let a new file take its name.
+bool OutputFile::SetAsideReplaced()
+{
+    if (isStream_ || inPlace_ || GetFileAttributesA(replaced_.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    std::FILE* placeholder = CreateTemporaryFile(FolderOf(replaced_), aside_);
+    if (placeholder != nullptr)
+        std::fclose(placeholder);
+    if (placeholder != nullptr && MoveFileExA(replaced_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (placeholder != nullptr)
+        DeleteFileA(aside_.c_str());
+    aside_.clear();
+    return false;
+}
+
+void OutputFile::RestoreReplaced()
+{
+    if (!aside_.empty())
+        MoveFileExA(aside_.c_str(), replaced_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    aside_.clear();
+}
+
+void OutputFile::DropReplaced()
+{
+    if (!aside_.empty())
+        DeleteFileA(aside_.c_str());
+    aside_.clear();
 }

@@ -51,8 +51,9 @@ bool IsDiskOfImage(BYTE drive, BYTE* buffer, const char* fileName, const std::ve
 }
 
 // Reads the sectors still missing, a track side at a time so that a stop
-// asked for comes between them. Returns false when stopped.
-bool ReadMissingSectors(BYTE drive, int trackSectors, std::vector<BYTE>& image, SectorReads& reads)
+// asked for comes between them. Returns the sector where a stop ended the
+// reading, or -1.
+int ReadMissingSectors(BYTE drive, int trackSectors, std::vector<BYTE>& image, SectorReads& reads)
 {
     const int sectors = static_cast<int>(reads.statuses.size());
     for (int first = 0; first < sectors && !reads.wentAway; first += trackSectors) {
@@ -63,19 +64,19 @@ bool ReadMissingSectors(BYTE drive, int trackSectors, std::vector<BYTE>& image, 
         }
         if (missing.empty())
             continue;
-        if (StopRequested(first))
-            return false;
+        if (Interrupted())
+            return first;
         ReadSectorsAlone(drive, missing, 0, image.data(), reads);
     }
-    return true;
+    return -1;
 }
 
 }  // namespace
 
-bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<char>& statuses,
+bool FillInImage(BYTE drive, BYTE* buffer, RescueFiles& files, const std::vector<char>& statuses,
                  const Rescue& rescue)
 {
-    const char* fileName = file.Name();
+    const char* fileName = files.image.Name();
     const int sectors = static_cast<int>(statuses.size());
     const DiskNumbering numbering = NumberingOfSectors(sectors);
     if (numbering.heads == 0) {
@@ -95,16 +96,14 @@ bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<c
     std::fprintf(stderr, "Reading %d sector%s that %s does not mark as read...\n", missing, missing == 1 ? "" : "s",
                  rescue.mapFile);
     StartProgressLine(DriveNameForUser(drive), sectors);
-    const bool complete = ReadMissingSectors(drive, static_cast<int>(numbering.sectorsPerTrack), image, reads);
-    if (complete && !reads.wentAway)
+    const int stoppedAt = ReadMissingSectors(drive, static_cast<int>(numbering.sectorsPerTrack), image, reads);
+    if (stoppedAt < 0 && !reads.wentAway)
         ShowProgressLine(sectors);
     EraseProgressLine();
     FreeBufferAndCloseDisk(buffer);
-    if (!complete)
-        return false;
-    const bool kept = file.Write(image.data(), image.size())
-        && KeepReadImage(file, fileName, image, reads, rescue);
-    return kept && !reads.wentAway && reads.SectorsThat(kSectorRead).size() == statuses.size();
+    files.checksums.Add(image.data(), image.size());
+    const bool kept = files.image.Write(image.data(), image.size()) && KeepReadImage(files, reads, rescue, stoppedAt);
+    return kept && stoppedAt < 0 && !reads.wentAway && reads.SectorsThat(kSectorRead).size() == statuses.size();
 }
 
 bool RefuseImageWithoutMap(const char* fileName, const char* mapFile)

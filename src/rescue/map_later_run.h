@@ -9,15 +9,15 @@
 
 #include <vector>
 
-class OutputFile;
+struct RescueFiles;
 
-// The map's statuses are those of the image that the file, open to write,
-// replaces; the disk is open and the buffer, which is freed, its sector
+// The map's statuses are those of the image that the files' image, open to
+// write, replaces; a stop keeps what was read; the disk is open and the buffer, which is freed, its sector
 // buffer. Refuses, with one line
 // and changing nothing, an image that is not the map's size and a disk
 // whose sector 0 or 1, where the map marks them read, is not the image's.
 // Returns whether no sector is missing any more.
-bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<char>& statuses,
+bool FillInImage(BYTE drive, BYTE* buffer, RescueFiles& files, const std::vector<char>& statuses,
                  const Rescue& rescue);
 
 // The first run with a map writes a new image: an existing file of the
