@@ -6,6 +6,8 @@
 #include "progress_line.h"
 #include "../platform/windows_api.h"
 
+#include <cerrno>
+
 namespace {
 
 // The folder part of a name, with its separator; "." for a name without one.
@@ -16,6 +18,14 @@ std::string FolderOf(const std::string& name)
 }
 
 }  // namespace
+
+std::string WithoutExtension(const std::string& name)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t folderEnd = name.find_last_of(kFolderSeparators);
+    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
+    return hasExtension ? name.substr(0, dot) : name;
+}
 
 bool RefuseDiskOutput(const char* name, const char* what)
 {
@@ -38,7 +48,7 @@ OutputFile::~OutputFile()
 
 void OutputFile::ForgetTemporary()
 {
-    RemoveOnSecondStop(nullptr);
+    KeepOnSecondStop(temporary_.c_str());
     temporary_.clear();
 }
 
@@ -80,7 +90,8 @@ bool OutputFile::OpenFile()
         ReportOpenFailure(folder);
         return false;
     }
-    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    if (!temporary_.empty())
+        RemoveOnSecondStop(temporary_.c_str());
     return true;
 }
 
@@ -154,9 +165,10 @@ bool OutputFile::Commit()
     }
     if (!CloseWritten() || isStream_)
         return !failed_;
-    RemoveOnSecondStop(nullptr);
+    KeepOnSecondStop(temporary_.c_str());
     const bool placed = PutInPlace(temporary_, replaced_, shown_.c_str());
-    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    if (!temporary_.empty())
+        RemoveOnSecondStop(temporary_.c_str());
     return placed;
 }
 
@@ -188,12 +200,9 @@ bool OutputFile::CommitUnderFreeName(const std::string& name, bool tryName, std:
                          shown_.c_str());
         return false;
     }
-    const size_t dot = name.find_last_of('.');
-    const size_t folderEnd = name.find_last_of(kFolderSeparators);
-    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
-    const std::string stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string extension = hasExtension ? name.substr(dot) : "";
-    RemoveOnSecondStop(nullptr);
+    const std::string stem = WithoutExtension(name);
+    const std::string extension = name.substr(stem.size());
+    KeepOnSecondStop(temporary_.c_str());
     for (int number = tryName ? 1 : 2; number < 1000; ++number) {
         keptAs = number == 1 ? name : stem + "-" + std::to_string(number) + extension;
         if (MoveFileA(temporary_.c_str(), keptAs.c_str())) {
@@ -222,9 +231,14 @@ bool OutputFile::SetAsideReplaced()
         std::fclose(placeholder);
     if (placeholder != nullptr && MoveFileExA(replaced_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
+    // The reason stays that of the failed step.
+    const int error = errno;
+    const DWORD lastError = GetLastError();
     if (placeholder != nullptr)
         DeleteFileA(aside_.c_str());
     aside_.clear();
+    errno = error;
+    SetLastError(lastError);
     return false;
 }
 

@@ -16,6 +16,9 @@ constexpr char kVirtualDiskFile[] = "Virtual disk file";
 
 bool RefuseDiskOutput(const char* name, const char* what = kVirtualDiskFile);
 
+// The name without its extension: "dir/game" of "dir/game.dsk".
+std::string WithoutExtension(const std::string& name);
+
 class OutputFile {
 public:
     // What the file is, as its failure lines name it.

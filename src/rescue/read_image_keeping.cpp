@@ -3,15 +3,16 @@
 #include "../image/image_files.h"
 #include "../image/output_file.h"
 #include "../image/progress_line.h"
-#include "../platform/windows_api.h"
 #include "rescue_map.h"
 #include "sector_account.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 namespace {
+
+// The map's name without /L: the image's with ".map" for its extension.
+std::string MapNameBeside(const std::string& imageName) { return WithoutExtension(imageName) + ".map"; }
 
 // A word of the command line as the user types it: in quotes when it holds
 // a space.
@@ -50,14 +51,6 @@ bool KeepMapBeside(const std::string& text, const std::string& imageName, std::s
 }
 
 }  // namespace
-
-std::string MapNameBeside(const std::string& imageName)
-{
-    const size_t dot = imageName.find_last_of('.');
-    const size_t folderEnd = imageName.find_last_of(kFolderSeparators);
-    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
-    return (hasExtension ? imageName.substr(0, dot) : imageName) + ".map";
-}
 
 bool KeepReadImage(RescueFiles& files, const SectorReads& reads, const Rescue& rescue, int stoppedAt)
 {

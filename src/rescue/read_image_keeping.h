@@ -23,9 +23,6 @@ struct RescueFiles {
     ImageChecksums checksums;  // of what was written to the image
 };
 
-// The map's name without /L: the image's with ".map" for its extension.
-std::string MapNameBeside(const std::string& imageName);
-
 // The image is in its file, written and not yet committed; stoppedAt is the
 // sector where a stop asked for ended the reading, or -1. Without /L an
 // image file with sectors that could not be read has a map all the same:

@@ -213,6 +213,8 @@ TEST_F(RescueTest, NamesThatWouldWriteOverAnotherAreRefused)
         {{"V", "A:", "new.dsk", "/L", "/R3"}, kBanner + std::string("/L takes the name of a map file; /R3 is an option.\n")},
         {{"V", "A:", "new.dsk", "/L"}, kBanner + std::string("/L takes the name of a map file, as long as a path may be.\n")},
         {{"V", "A:", "new.dsk", "/R"}, kBanner + std::string("/R takes a number of retries from 1 to 99.\n")},
+        // The drive's own image file as the map is not a map.
+        {{"V", "A:", "new.dsk", "/Ldrive-A.img"}, Start() + "drive-A.img is not a map of the sectors of an image.\n"},
     };
     if (!runner.underWine()) {
         std::filesystem::create_hard_link(Path("same.dsk"), Path("hard.map"));
@@ -260,6 +262,43 @@ TEST_F(RescueTest, AFullDiskAtTheMapReplacesNothingAndKeepsBoth)
     EXPECT_EQ(ReadMapBlocks(Path("game-2.map")), (std::vector<MapBlock>{{0, 737280, '+'}}));
     EXPECT_FALSE(FileExists(Path("game.dsk")));
     EXPECT_EQ(small.Names(), std::vector<std::string>{"filler"});
+}
+
+// A map that its user may rewrite but not replace (another user's file in a
+// folder with the sticky bit) keeps the image from being replaced too.
+TEST_F(RescueTest, AMapThatMayNotBeReplacedKeepsBothBeside)
+{
+    if (runner.underWine() || geteuid() != 0)
+        GTEST_SKIP() << "needs root on Linux, to run the program as another user";
+    const std::string disk = BackImage('A', 1440, 1);
+    const std::string shared = Path("shared");
+    std::filesystem::create_directory(shared);
+    Bytes worn = ReadFileBytes(disk);
+    std::fill_n(worn.begin() + 700 * 512, 512, 0);
+    WriteFileBytes(Path("shared/game.dsk"), worn);
+    const std::string map = "# current_pos  current_status  current_pass\n"
+                            "0x00000000     +               1\n"
+                            "0x00000000  0x00057800  +\n"
+                            "0x00057800  0x00000200  -\n"
+                            "0x00057A00  0x0005C600  +\n";
+    const Bytes mapBytes(map.begin(), map.end());
+    WriteFileBytes(Path("shared/game.map"), mapBytes);
+    for (const char* name : {"shared/game.dsk", "shared/game.map"})
+        ASSERT_EQ(chmod(Path(name).c_str(), 0666), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    runner.RunAs(65534, 65534);
+    const RunResult result = Run({"V", "A:", "shared/game.dsk", "/Lshared/game.map"});
+    EXPECT_EQ(result.err, Start() + "Reading 1 sector that shared/game.map does not mark as read...\n"
+                                    "Can't put the new map file in place of shared/game.map.\n"
+                                    "shared/game.map: Operation not permitted\n"
+                                    "Nothing was replaced; the new image is shared/game-2.dsk and its map "
+                                    "shared/game-2.map.\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("shared/game.dsk")), worn);
+    EXPECT_EQ(ReadFileBytes(Path("shared/game.map")), mapBytes);
+    EXPECT_EQ(ReadFileBytes(Path("shared/game-2.dsk")), ReadFileBytes(disk));
+    EXPECT_EQ(ReadMapBlocks(Path("shared/game-2.map")), (std::vector<MapBlock>{{0, 737280, '+'}}));
 }
 
 // The worn disk: an image served by worn-disk-fs, mounted in the test's
@@ -412,15 +451,38 @@ TEST_F(WornDiskTest, AMapThatCannotBeRewrittenKeepsTheImageFromMovingWithoutIt)
 }
 
 // Two Ctrl-C during one slow device call are two requests: the second ends
-// the program at once, its temporary file removed first.
+// the program at once, its temporary files (the image's and the map's)
+// removed first.
 TEST_F(WornDiskTest, TwoStopsOfOneKindDuringOneCallEndAtOnce)
 {
     WornDisk worn(Path("worn.img"), Path("mnt"), {"slow@400"});
     runner.UseTerminal(true);
     runner.InterruptWhenDrawn("ector 396 of 1440", {SIGINT, SIGINT}, 300);
-    const RunResult result = Run({"V", worn.Path(), "game.dsk"});
-    EXPECT_EQ(result.status, -1) << "SIGINT ends the program";
-    EXPECT_EQ(Names(), (std::vector<std::string>{"mnt", "worn.img"}));
+    for (const auto& args : {std::vector<std::string>{"V", worn.Path(), "game.dsk"},
+                             std::vector<std::string>{"V", worn.Path(), "game.dsk", "/Lgame.map"}}) {
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.status, -1) << "SIGINT ends the program";
+        EXPECT_EQ(Names(), (std::vector<std::string>{"mnt", "worn.img"})) << args.size();
+    }
+}
+
+// An image with sectors that could not be read, without /L, gets its map
+// all the same; beside an existing image both take free names, which the
+// checksums and the last line give.
+TEST_F(WornDiskTest, AnImageWithUnreadSectorsAlwaysHasAMap)
+{
+    const Bytes better = DiskPattern(1440, 7);
+    WriteFileBytes(Path("game.dsk"), better);
+    WornDisk worn(Path("worn.img"), Path("mnt"), {"700"});
+    const RunResult result = Run({"V", worn.Path(), "game.dsk", "/H"});
+    EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(700, 700) + AccountLine("read", {700})
+                              + "game.dsk is kept as it was; the new image is game-2.dsk and its map game-2.map.\n"
+                              + ChecksumLine("game-2.dsk", Path("game-2.dsk"))
+                              + LaterRunLine(worn.Path(), "game-2.dsk", "game-2.map"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), better);
+    EXPECT_EQ(ReadMapBlocks(Path("game-2.map")),
+              (std::vector<MapBlock>{{0, 700 * 512, '+'}, {700 * 512, 512, '-'}, {701 * 512, 739 * 512, '+'}}));
 }
 
 }  // namespace
