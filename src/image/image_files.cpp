@@ -5,6 +5,7 @@
 #include "progress_line.h"
 #include "../sector/disk_opening.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -113,6 +114,21 @@ bool IsSameFile(const char* first, const char* second)
     return IdentifyFile(first, one) && IdentifyFile(second, other) && IsSameIdentity(one, other);
 }
 
+namespace {
+
+// Names compare as the system compares them: in either case on Windows.
+bool SameName(const std::string& one, const std::string& other)
+{
+    if (kPathsBeginWithSlash)
+        return one == other;
+    return one.size() == other.size()
+        && std::equal(one.begin(), one.end(), other.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+}  // namespace
+
 bool NameTheSameFile(const char* first, const char* second)
 {
     if (IsSameFile(first, second))
@@ -125,8 +141,8 @@ bool NameTheSameFile(const char* first, const char* second)
     const size_t otherEnd = other.find_last_of(kFolderSeparators);
     const std::string oneFolder = oneEnd == std::string::npos ? "." : one.substr(0, oneEnd + 1);
     const std::string otherFolder = otherEnd == std::string::npos ? "." : other.substr(0, otherEnd + 1);
-    return one.substr(oneEnd + 1) == other.substr(otherEnd + 1)
-        && IsSameFile(oneFolder.c_str(), otherFolder.c_str());
+    return SameName(one.substr(oneEnd + 1), other.substr(otherEnd + 1))
+        && (SameName(oneFolder, otherFolder) || IsSameFile(oneFolder.c_str(), otherFolder.c_str()));
 }
 
 namespace {
