@@ -40,7 +40,7 @@ TEST_F(DiskRescueTest, RetriesReadATransientSectorWithItsBytesAndCountTheRest)
                            "Can't read Real disk sector 101\n"
                            "Real disk sector 100 read on try 3.\n"
                            "Can't read Real disk sector 700\n"
-                           + AccountLine("read", {101, 700}));
+                           + AccountLine("read", {101, 700}) + LaterRunLine("A:", image, Path("disk.map"), " /R3"));
     Bytes expected = device.disk;
     for (const uint32_t sector : {101u, 700u})
         std::fill_n(expected.begin() + sector * 512, 512, 0);
@@ -72,12 +72,16 @@ TEST_F(DiskRescueTest, WithoutRetriesASectorIsReadOnceAlone)
 {
     device.failingReads = {{100, 2}};
     EXPECT_FALSE(CopyWith({}));
-    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 100\n" + AccountLine("read", {100}));
+    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 100\n" + AccountLine("read", {100})
+                           + LaterRunLine("A:", image, Path("disk.map")));
+    // Without /L the map is made beside the image all the same.
+    EXPECT_EQ(ReadMapBlocks(Path("disk.map")),
+              (std::vector<MapBlock>{{0, 100 * 512, '+'}, {100 * 512, 512, '-'}, {101 * 512, 1339 * 512, '+'}}));
     EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Read 100"), 1);
 }
 
 // The file of that name may be the better copy: it stays byte for byte, and
-// the new image takes the first free name beside it.
+// the new image takes the first free name beside it, with its map.
 TEST_F(DiskRescueTest, AnImageWithUnreadSectorsTakesTheSpotOfNoFile)
 {
     device.unreadable = {5};
@@ -86,8 +90,9 @@ TEST_F(DiskRescueTest, AnImageWithUnreadSectorsTakesTheSpotOfNoFile)
     WriteFileBytes(Path("disk-2.dsk"), Bytes(10, 1));
     EXPECT_FALSE(CopyWith({}));
     EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 5\n" + AccountLine("read", {5}) + image
-                           + " is kept as it was; the new image is " + Path("disk-3.dsk")
-                           + ". With /L a later run can fill in what could not be read.\n");
+                           + " is kept as it was; the new image is " + Path("disk-3.dsk") + " and its map "
+                           + Path("disk-3.map") + ".\n" + LaterRunLine("A:", Path("disk-3.dsk"), Path("disk-3.map")));
+    EXPECT_FALSE(FileExists(Path("disk.map")));
     EXPECT_EQ(ReadFileBytes(image), better);
     EXPECT_EQ(ReadFileBytes(Path("disk-2.dsk")), Bytes(10, 1));
     Bytes expected = device.disk;
@@ -127,7 +132,8 @@ TEST_F(DiskRescueTest, ABadSectorThatSaysNotReadyIsNoDiskGone)
     device.unreadable = {100};
     device.readError = ERROR_NOT_READY;
     EXPECT_FALSE(CopyWith({}));
-    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 100\n" + AccountLine("read", {100}));
+    EXPECT_EQ(printed, std::string(kVProgress) + "Can't read Real disk sector 100\n" + AccountLine("read", {100})
+                           + LaterRunLine("A:", image, Path("disk.map")));
     EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Present"), 1);
 }
 
@@ -161,7 +167,8 @@ TEST_F(MapTest, AFirstRunWritesTheImageAndAMapOfWhatItRead)
     device.unreadable = {100, 101, 700};
     EXPECT_FALSE(CopyWith(WithMap()));
     EXPECT_EQ(printed, std::string(kVProgress) + SectorLines("Can't read Real disk sector", 100, 101)
-                           + "Can't read Real disk sector 700\n" + AccountLine("read", {100, 101, 700}));
+                           + "Can't read Real disk sector 700\n" + AccountLine("read", {100, 101, 700})
+                           + LaterRunLine("A:", image, map));
     EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 0xC800, '+'},
                                                          {0xC800, 0x400, '-'},
                                                          {0xCC00, 0x4AC00, '+'},
@@ -304,7 +311,7 @@ TEST_F(MapTest, ADiskThatGoesAwayLeavesTheMapOfWhatWasRead)
 {
     device.goneAt = 441;
     EXPECT_FALSE(CopyWith(WithMap()));
-    EXPECT_EQ(printed, std::string(kVProgress) + "The disk went away at sector 441.\n");
+    EXPECT_EQ(printed, std::string(kVProgress) + "The disk went away at sector 441.\n" + LaterRunLine("A:", image, map));
     EXPECT_EQ(ReadMapBlocks(map), (std::vector<MapBlock>{{0, 441 * 512, '+'}, {441 * 512, 999 * 512, '?'}}));
     device = FakeSectorDevice();
     EXPECT_TRUE(CopyWith(WithMap()));

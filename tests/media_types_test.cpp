@@ -129,9 +129,12 @@ TEST_F(VMediaType, FromTheBootSectorTheFatAndTheSizeOrAsGiven)
             device.unreadable.insert(0);
         // An image with a sector that could not be read takes the place of no file.
         std::filesystem::remove(Path("disk.dsk"));
+        std::filesystem::remove(Path("disk.map"));
         Run([&] { return CopyDiskToImage("A:", Path("disk.dsk").c_str(), c.given); });
         const std::string told = c.unreadable ? "" : c.told;
-        const std::string failed = c.unreadable ? c.told + AccountLine("read", {0}) : "";
+        const std::string failed = c.unreadable
+            ? c.told + AccountLine("read", {0}) + LaterRunLine("A:", Path("disk.dsk"), Path("disk.map"))
+            : "";
         EXPECT_EQ(printed, told + kVProgress + failed) << c.what;
         const Bytes image = ReadFileBytes(Path("disk.dsk"));
         EXPECT_EQ(image.size(), c.sectors * 512u) << c.what;

@@ -199,13 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RescueOptionCase{"/Rx", "/Rx", 0, "", false, true},
                       RescueOptionCase{"/R3x", "/R3x", 0, "", false, true},
                       RescueOptionCase{"/R-3", "/R-3", 0, "", false, true},
-                      RescueOptionCase{"/R", "/R", 0, "", false, false},
+                      RescueOptionCase{"/R", "/R", 0, "", false, true},
                       RescueOptionCase{"/R3|/Rx|/R4", "/R3 /Rx /R4", 4, "", false, true},
                       RescueOptionCase{"/Lgame.map", "/Lgame.map", 0, "game.map", false, false},
                       RescueOptionCase{"/l|game.map", "/l   game.map", 0, "game.map", false, false},
                       RescueOptionCase{"/L" + kLongName, "/L" + kLongName, 0, "", false, true},
                       RescueOptionCase{"/H", "/H", 0, "", true, false},
                       RescueOptionCase{"/hashes|/R2", "/hashes /R2", 2, "", true, false},
-                      RescueOptionCase{"/L|/H", "/L /H", 0, "/H", false, false}));
+                      RescueOptionCase{"/L|/H", "/L /H", 0, "", false, true},
+                      RescueOptionCase{"/L|/R3", "/L /R3", 0, "", false, true},
+                      RescueOptionCase{"/L/V", "/L/V", 0, "", false, true},
+                      RescueOptionCase{"/H|/L", "/H /L", 0, "", true, true},
+                      RescueOptionCase{"/L|/tmp/game.map", "/L /tmp/game.map", 0, "/tmp/game.map", false, false},
+                      RescueOptionCase{"/L|/game.map", "/L /game.map", 0, "/game.map", false, false}));
 
 }  // namespace

@@ -54,6 +54,14 @@ inline std::string PlaceOf(uint32_t sector)
         + std::to_string(sector % 9 + 1);
 }
 
+// The last line of a V that left sectors missing: the command that reads
+// them, more being the options after the map's.
+inline std::string LaterRunLine(const std::string& drive, const std::string& image, const std::string& map,
+                                const std::string& more = "")
+{
+    return "A later run reads what is missing: veldisk V " + drive + " " + image + " /L" + map + more + "\n";
+}
+
 // Sectors of a 720 KB disk, ascending, as the closing accounts give them:
 // each sector with its place, each run of sectors one after another by its
 // ends.

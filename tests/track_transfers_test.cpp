@@ -67,7 +67,8 @@ TEST_P(TrackTransfers, VAsOneSectorACall)
         }
     }
     const bool allRead = unread.empty();
-    EXPECT_EQ(printed, lines + AccountLine("read", unread));
+    EXPECT_EQ(printed, lines + AccountLine("read", unread)
+                           + (allRead ? "" : LaterRunLine("A:", Path("disk.dsk"), Path("disk.map"))));
     EXPECT_EQ(ReadFileBytes(Path("disk.dsk")), image);
     EXPECT_EQ(result, allRead);
     if (std::string(GetParam().name) == "clean") {

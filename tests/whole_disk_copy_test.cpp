@@ -31,7 +31,8 @@ TEST_F(WholeDiskCopyTest, VStoresZerosForEachUnreadableSectorAndGoesOn)
                            "Can't read Real disk sector 700\n"
                            "Can't read Real disk sector 1439\n"
                            "3 sectors could not be read; they are zeros in the image: 0 (track 0 side 0 sector 1), "
-                           "700 (track 38 side 1 sector 8), 1439 (track 79 side 1 sector 9).\n");
+                           "700 (track 38 side 1 sector 8), 1439 (track 79 side 1 sector 9).\n"
+                           + LaterRunLine("A:", Path("disk.dsk"), Path("disk.map")));
     const Bytes image = ReadFileBytes(Path("disk.dsk"));
     ASSERT_EQ(image.size(), 737280u);
     for (uint32_t sector = 0; sector < 1440; ++sector) {

@@ -4,11 +4,12 @@
 // direct I/O, so that each read of the program under test arrives here as
 // it was made, with no page cache rounding it to whole pages.
 //
-//   worn-disk-fs IMAGE MOUNTPOINT [SECTOR | SECTOR:TIMES | gone@SECTOR]...
+//   worn-disk-fs IMAGE MOUNTPOINT [SECTOR | SECTOR:TIMES | gone@SECTOR | slow@SECTOR]...
 //
 // SECTOR fails every read, SECTOR:TIMES its first TIMES reads; gone@SECTOR
 // ends the process as a read reaches that sector, as a drive that goes
-// away: the kernel then fails that read and every later one.
+// away: the kernel then fails that read and every later one; slow@SECTOR
+// makes each read of that sector take a second, as a drive that struggles.
 #include "fuse_file_system.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ int g_image = -1;
 off_t g_imageSize = 0;
 std::map<off_t, int> g_failingReads;  // sector: reads left to fail, -1 for all
 off_t g_goneAt = -1;
+off_t g_slowAt = -1;
 
 int GetAttributes(const char* path, struct stat* status, fuse_file_info*)
 {
@@ -70,6 +72,8 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info*)
     for (off_t sector = offset / kSectorSize; sector * kSectorSize < end; ++sector) {
         if (g_goneAt >= 0 && sector >= g_goneAt)
             _exit(0);
+        if (sector == g_slowAt)
+            sleep(1);
         const auto failing = g_failingReads.find(sector);
         if (failing != g_failingReads.end() && failing->second != 0) {
             if (failing->second > 0)
@@ -90,7 +94,7 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info*)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: worn-disk-fs IMAGE MOUNTPOINT [SECTOR | SECTOR:TIMES | gone@SECTOR]...\n");
+        std::fprintf(stderr, "usage: worn-disk-fs IMAGE MOUNTPOINT [SECTOR | SECTOR:TIMES | gone@SECTOR | slow@SECTOR]...\n");
         return 2;
     }
     g_image = open(argv[1], O_RDONLY);
@@ -104,6 +108,10 @@ int main(int argc, char* argv[])
         const std::string rule = argv[i];
         if (rule.rfind("gone@", 0) == 0) {
             g_goneAt = std::atol(rule.c_str() + 5);
+            continue;
+        }
+        if (rule.rfind("slow@", 0) == 0) {
+            g_slowAt = std::atol(rule.c_str() + 5);
             continue;
         }
         const size_t colon = rule.find(':');

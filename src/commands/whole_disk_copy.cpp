@@ -225,6 +225,10 @@ int MediaTypeOfDisk(BYTE drive, BYTE* buffer, int named)
 
 bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue)
 {
+    if (rescue.mapFile != nullptr && NameTheSameFile(fileName, rescue.mapFile)) {
+        std::fprintf(stderr, "Map file and Virtual disk file are the same file.\n");
+        return false;
+    }
     std::vector<char> mapped;
     const MapLoad map = rescue.mapFile != nullptr ? LoadRescueMap(rescue.mapFile, mapped) : MapLoad::Missing;
     if (map == MapLoad::Refused || (map == MapLoad::Missing && RefuseImageWithoutMap(fileName, rescue.mapFile))
@@ -232,48 +236,56 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
         return false;
     BYTE drive;
     OutputFile file(fileName);
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
+    OutputFile mapFile(rescue.mapFile != nullptr ? rescue.mapFile : "", "map file");
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive, 'V', rescue.mapFile != nullptr ? &mapFile : nullptr);
     if (buffer == nullptr)
         return false;
+    RescueFiles files{driveParameter, file, mapFile, {}};
     if (map == MapLoad::Loaded)
-        return FillInImage(drive, buffer, file, mapped, rescue);
+        return FillInImage(drive, buffer, files, mapped, rescue);
     const Layout layout = UseMediaType(drive, MediaTypeOfDisk(drive, buffer, mediaType), "disk");
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     SectorReads reads(layout.sectors, rescue.retries);
     bool complete = true;
     int written = 0;
-    std::vector<BYTE> image;  // for its checksums
+    int stoppedAt = -1;
     StartProgressLine(DriveNameForUser(drive), layout.sectors);
     // A file that takes no more sectors (a full disk) ends the copy: the
     // rest of the disk would be read for nothing.
     for (int first = 0; first < layout.sectors && complete; first += layout.trackSectors) {
-        if (StopRequested(first)) {
-            complete = false;
+        // With a map, what was read is kept: the line that says so comes
+        // once it is in place.
+        if (rescue.mapFile != nullptr ? Interrupted() : StopRequested(first)) {
+            stoppedAt = first;
             break;
         }
         ShowProgressLine(first);
         const DWORD count = SectorsOfTrack(layout, first);
         const bool present = ReadTrack(drive, first, count, buffer, reads);
-        image.insert(image.end(), buffer, buffer + count * kSectorSize);
         for (DWORD i = 0; i < count && complete; ++i, ++written)
             complete = file.WriteSector(buffer + i * kSectorSize);
+        files.checksums.Add(buffer, count * kSectorSize);
         if (!present)
             break;
     }
-    if (complete && !reads.wentAway)
+    if (complete && stoppedAt < 0 && !reads.wentAway)
         ShowProgressLine(layout.sectors);
     EraseProgressLine();
-    g_sectorDevice->Close(g_diskHandle);
-    std::free(buffer);
     // An image that is not complete stays a temporary file, which goes;
-    // with a map, one whose disk went away keeps what was read.
-    if (!complete || (reads.wentAway && rescue.mapFile == nullptr))
+    // with a map, one whose disk went away or that was stopped keeps what
+    // was read, the sectors after it zeros.
+    if (!complete || ((reads.wentAway || stoppedAt >= 0) && rescue.mapFile == nullptr)) {
+        FreeBufferAndCloseDisk(buffer);
         return false;
-    // Sectors after those of the disk that went away are zeros.
-    image.resize(layout.sectors * kSectorSize, 0);
-    for (int sector = written; sector < layout.sectors && complete; ++sector)
-        complete = file.WriteSector(image.data() + sector * kSectorSize);
-    return complete && KeepReadImage(file, fileName, image, reads, rescue) && !reads.wentAway
+    }
+    g_sectorDevice->Close(g_diskHandle);
+    std::memset(buffer, 0, kSectorSize);
+    for (; written < layout.sectors && complete; ++written) {
+        complete = file.WriteSector(buffer);
+        files.checksums.Add(buffer, kSectorSize);
+    }
+    std::free(buffer);
+    return complete && KeepReadImage(files, reads, rescue, stoppedAt) && !reads.wentAway && stoppedAt < 0
         && reads.SectorsThat(kSectorUnread).empty();
 }
 

@@ -45,9 +45,13 @@ bool SetName(char* name, const char* value, size_t length)
     return true;
 }
 
-// The value options; each returns false when a "/B" value does not fit.
+// The value options; each returns false when a "/B" value does not fit. A
+// value that is missing (the option ends the line) is null: /M and /B are
+// then passed over, and /R and /L, which a rescue must not lose, refused.
 bool SetMediaType(const char* value, size_t, bool commandLine)
 {
+    if (value == nullptr)
+        return true;
     const int type = SetMediaTypeFromCode(value);
     if (type >= 0 && commandLine)
         g_commandLineMediaType = type;
@@ -56,6 +60,8 @@ bool SetMediaType(const char* value, size_t, bool commandLine)
 
 bool SetBaseBootSectorFile(const char* value, size_t length, bool)
 {
+    if (value == nullptr)
+        return true;
     g_baseBootSectorNamed = true;
     return SetName(g_baseBootSectorFile, value, length);
 }
@@ -63,7 +69,7 @@ bool SetBaseBootSectorFile(const char* value, size_t length, bool)
 // A number from 1 to 99 in decimal digits, nothing else.
 bool SetRetries(const char* value, size_t length, bool)
 {
-    int retries = length == 0 ? -1 : 0;
+    int retries = value == nullptr || length == 0 ? -1 : 0;
     for (size_t i = 0; i < length && retries >= 0; ++i) {
         const bool digit = value[i] >= '0' && value[i] <= '9';
         retries = digit && retries <= kMostRetries ? retries * 10 + (value[i] - '0') : -1;
@@ -75,12 +81,6 @@ bool SetRetries(const char* value, size_t length, bool)
     return true;
 }
 
-bool SetMapFile(const char* value, size_t length, bool)
-{
-    if (length == 0 || !SetName(g_mapFile, value, length))
-        g_refusedOption = "/L takes the name of a map file, as long as a path may be.";
-    return true;
-}
 
 // Every option: its letter, the long name that users of other programs may
 // type for it ("--verify"), and what it sets: a value option's setter, or a
@@ -91,6 +91,8 @@ struct Option {
     bool (*set)(const char* value, size_t length, bool commandLine);
     bool* flag;
 };
+
+bool SetMapFile(const char* value, size_t length, bool);
 
 const Option kOptions[] = {
     {'M', "media", SetMediaType, nullptr},
@@ -109,6 +111,22 @@ const Option* OptionOf(const char* unit)
             return &option;
     }
     return nullptr;
+}
+
+// A value that is itself an option word ("/L /H") means a map name left
+// out, not a map to write over the option's name; a path with folders
+// ("/home/me/game.map") is a name.
+bool SetMapFile(const char* value, size_t length, bool)
+{
+    static std::string refusal;
+    const std::string word = value != nullptr ? std::string(value, length) : "";
+    if (!word.empty() && word.find('/', 1) == std::string::npos && OptionOf(word.c_str()) != nullptr) {
+        refusal = "/L takes the name of a map file; " + word + " is an option.";
+        g_refusedOption = refusal.c_str();
+    } else if (word.empty() || !SetName(g_mapFile, value, length)) {
+        g_refusedOption = "/L takes the name of a map file, as long as a path may be.";
+    }
+    return true;
 }
 
 // The value option that the word or token names, or null; a switch that it
@@ -171,12 +189,9 @@ bool ParseCommandLineOptions(int argc, const char* const argv[], int first)
         // An option word of just its two characters takes the next word,
         // whatever it holds, as its value.
         const char* value = word + 2;
-        if (*value == '\0') {
-            if (++position >= argc)
-                break;
-            value = argv[position];
-        }
-        namesFit = option->set(value, std::strlen(value), true) && namesFit;
+        if (*value == '\0')
+            value = ++position < argc ? argv[position] : nullptr;
+        namesFit = option->set(value, value != nullptr ? std::strlen(value) : 0, true) && namesFit;
     }
     return namesFit;
 }
@@ -192,8 +207,10 @@ bool ParseEnvironmentOptions(const char* text)
             const char* value = token + 2;
             if (TokenLength(value) == 0) {
                 value = SkipSeparators(value);
-                if (*value == '\0')
+                if (*value == '\0') {
+                    namesFit = option->set(nullptr, 0, false) && namesFit;
                     break;
+                }
                 token = value;
             }
             namesFit = option->set(value, TokenLength(value), false) && namesFit;

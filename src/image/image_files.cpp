@@ -6,6 +6,10 @@
 #include "progress_line.h"
 #include "../sector/disk_opening.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace {
 
 // A command has one virtual disk file open at a time.
@@ -111,25 +115,72 @@ bool IsSameFile(const char* first, const char* second)
     return IdentifyFile(first, one) && IdentifyFile(second, other) && IsSameIdentity(one, other);
 }
 
+namespace {
+
+// Names compare as the system compares them: in either case on Windows.
+bool SameName(const std::string& one, const std::string& other)
+{
+    if (kPathsBeginWithSlash)
+        return one == other;
+    return one.size() == other.size()
+        && std::equal(one.begin(), one.end(), other.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+}  // namespace
+
+bool NameTheSameFile(const char* first, const char* second)
+{
+    if (IsSameFile(first, second))
+        return true;
+    std::string one;
+    std::string other;
+    if (!ReplacedFileName(first, one) || !ReplacedFileName(second, other))
+        return false;
+    const size_t oneEnd = one.find_last_of(kFolderSeparators);
+    const size_t otherEnd = other.find_last_of(kFolderSeparators);
+    const std::string oneFolder = oneEnd == std::string::npos ? "." : one.substr(0, oneEnd + 1);
+    const std::string otherFolder = otherEnd == std::string::npos ? "." : other.substr(0, otherEnd + 1);
+    return SameName(one.substr(oneEnd + 1), other.substr(otherEnd + 1))
+        && (SameName(oneFolder, otherFolder) || IsSameFile(oneFolder.c_str(), otherFolder.c_str()));
+}
+
+namespace {
+
+// Whether the output is the open disk itself, its image file or device
+// under any name; if so, says so.
+bool IsOutputTheDisk(const OutputFile& file)
+{
+    BY_HANDLE_FILE_INFORMATION disk;
+    BY_HANDLE_FILE_INFORMATION output;
+    if (!GetFileInformationByHandle(g_diskHandle, &disk) || !IdentifyFile(file.Name(), output)
+        || !IsSameIdentity(disk, output))
+        return false;
+    std::string what = file.What();
+    what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+    std::fprintf(stderr, "%s and Real disk are the same file.\n", what.c_str());
+    return true;
+}
+
+}  // namespace
+
 // A disk that is no file, as the device of the 95 family, has no identity
 // and so is never the output.
-BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive, char command)
+BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive, char command, OutputFile* map)
 {
-    const char* outputFileName = file.Name();
-    if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(outputFileName) || !file.Open())
+    if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(file.Name())
+        || (map != nullptr && RefuseDiskOutput(map->Name(), "Map file")) || !file.Open()
+        || (map != nullptr && !map->Open()))
         return nullptr;
     BYTE* buffer = OpenDiskForCommand(drive, true);
     if (buffer == nullptr)
         return nullptr;
-    BY_HANDLE_FILE_INFORMATION disk;
-    BY_HANDLE_FILE_INFORMATION output;
-    if (GetFileInformationByHandle(g_diskHandle, &disk) && IdentifyFile(outputFileName, output)
-        && IsSameIdentity(disk, output)) {
-        std::fprintf(stderr, "Virtual disk file and Real disk are the same file.\n");
+    if (IsOutputTheDisk(file) || (map != nullptr && IsOutputTheDisk(*map))) {
         FreeBufferAndCloseDisk(buffer);
         return nullptr;
     }
-    if (command != 'V' && RefuseReplacingFiles(outputFileName, command)) {
+    if (command != 'V' && RefuseReplacingFiles(file.Name(), command)) {
         FreeBufferAndCloseDisk(buffer);
         return nullptr;
     }

@@ -49,13 +49,18 @@ DWORD LinksOf(const char* name);
 
 // Whether both names reach one existing file, however each is spelled.
 bool IsSameFile(const char* first, const char* second);
+// Whether two output names would be one file: one existing file, or names
+// of one file in one folder once links are followed.
+bool NameTheSameFile(const char* first, const char* second);
 
 // The opening sequence of a command that writes a file from the disk (V, S,
 // M): the drive named, into drive, an output name that is a disk refused
 // before the disk is touched, the output opened (its name checked and its
 // temporary file made) before any sector is read, the disk opened, an
 // output file that is the disk itself, its image file or device under any
-// name, refused, and for S and M (command) an existing file that holds a
-// disk's worth of files, all before anything is read or written. Returns the
-// sector buffer, or null after the message and the release.
-BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive, char command = 'V');
+// name, refused before anything is written; the same for a map written
+// with the file; and for S and M (command) an existing file that holds a
+// disk's worth of files. Returns the sector buffer, or null after the
+// message and the release.
+BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive, char command = 'V',
+                            OutputFile* map = nullptr);

@@ -10,7 +10,8 @@ namespace {
 // Written by the handler, which on Windows runs on a thread of its own and
 // on Linux inside a signal handler.
 std::atomic<int> g_stopRequests{0};
-std::atomic<const char*> g_removedOnSecondStop{nullptr};
+// The unfinished outputs: an image and its map.
+std::atomic<const char*> g_removedOnSecondStop[2] = {{nullptr}, {nullptr}};
 
 // How long Windows lets a closing console's program finish: five seconds.
 constexpr DWORD kClosingGrace = 4500;
@@ -18,9 +19,11 @@ constexpr DWORD kClosingGrace = 4500;
 BOOL WINAPI OnStopRequest(DWORD event)
 {
     if (++g_stopRequests > 1) {
-        const char* unfinished = g_removedOnSecondStop.load();
-        if (unfinished != nullptr)
-            DeleteFileA(unfinished);
+        for (auto& slot : g_removedOnSecondStop) {
+            const char* unfinished = slot.load();
+            if (unfinished != nullptr)
+                DeleteFileA(unfinished);
+        }
         return FALSE;
     }
     // Windows ends the program once the handler of a closing console
@@ -34,7 +37,22 @@ BOOL WINAPI OnStopRequest(DWORD event)
 
 void WatchForInterruptions() { SetConsoleCtrlHandler(OnStopRequest, TRUE); }
 
-void RemoveOnSecondStop(const char* name) { g_removedOnSecondStop.store(name); }
+void RemoveOnSecondStop(const char* name)
+{
+    for (auto& slot : g_removedOnSecondStop) {
+        const char* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, name))
+            return;
+    }
+}
+
+void KeepOnSecondStop(const char* name)
+{
+    for (auto& slot : g_removedOnSecondStop) {
+        const char* held = name;
+        slot.compare_exchange_strong(held, nullptr);
+    }
+}
 
 bool Interrupted() { return g_stopRequests.load() > 0; }
 

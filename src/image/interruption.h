@@ -11,10 +11,11 @@ void WatchForInterruptions();
 // Whether a stop was asked for.
 bool Interrupted();
 
-// The file that a second request, which ends the process at once, removes
-// first: the unfinished output. The name must stay valid until it is
-// replaced or cleared with null.
+// The files that a second request, which ends the process at once, removes
+// first: the unfinished outputs, two at most (an image and its map). A name
+// must stay valid until KeepOnSecondStop is given the same pointer.
 void RemoveOnSecondStop(const char* name);
+void KeepOnSecondStop(const char* name);
 
 // Whether a stop was asked for before this sector, counted from 0; if so the
 // progress line is erased and "Interrupted at sector %d." printed.

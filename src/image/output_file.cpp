@@ -6,11 +6,21 @@
 #include "progress_line.h"
 #include "../platform/windows_api.h"
 
-bool RefuseDiskOutput(const char* name)
+#include <cerrno>
+
+std::string WithoutExtension(const std::string& name)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t folderEnd = name.find_last_of(kFolderSeparators);
+    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
+    return hasExtension ? name.substr(0, dot) : name;
+}
+
+bool RefuseDiskOutput(const char* name, const char* what)
 {
     if (KindOfOutput(name) != OutputKind::Disk)
         return false;
-    std::fprintf(stderr, "Virtual disk file is a disk; write disks with R or B.\n");
+    std::fprintf(stderr, "%s is a disk; write disks with R or B.\n", what);
     return true;
 }
 
@@ -31,11 +41,12 @@ OutputFile::~OutputFile()
     if (!temporary_.empty())
         DeleteFileA(temporary_.c_str());
     ForgetTemporary();
+    RestoreReplaced();
 }
 
 void OutputFile::ForgetTemporary()
 {
-    RemoveOnSecondStop(nullptr);
+    KeepOnSecondStop(temporary_.c_str());
     temporary_.clear();
 }
 
@@ -81,7 +92,8 @@ bool OutputFile::OpenFile()
         ReportOpenFailure(folder);
         return false;
     }
-    RemoveOnSecondStop(temporary_.c_str());
+    if (!temporary_.empty())
+        RemoveOnSecondStop(temporary_.c_str());
     return true;
 }
 
@@ -103,7 +115,8 @@ bool OutputFile::Open()
             ReportOpenFailure(shown_);
         return false;
     }
-    UseImageFileBuffer(stream_);
+    if (what_ == kVirtualDiskFile)
+        UseImageFileBuffer(stream_);
     return true;
 }
 
@@ -136,6 +149,8 @@ void OutputFile::Close()
 // file's reach the disk before it takes its place.
 bool OutputFile::CloseWritten()
 {
+    if (stream_ == nullptr)
+        return !failed_;
     const bool closed = isStream_ ? std::fclose(stream_) == 0 : CloseOnDisk(stream_);
     stream_ = nullptr;
     if (!closed)
@@ -149,10 +164,11 @@ bool OutputFile::Commit()
 {
     if (!CloseWritten() || isStream_)
         return !failed_;
-    RemoveOnSecondStop(nullptr);
+    KeepOnSecondStop(temporary_.c_str());
     const bool placed = inPlace_ ? CopyIntoFile(temporary_, replaced_, shown_.c_str())
                                  : PutInPlace(temporary_, replaced_, shown_.c_str());
-    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    if (!temporary_.empty())
+        RemoveOnSecondStop(temporary_.c_str());
     return placed;
 }
 
@@ -174,24 +190,23 @@ bool MoveToFreeName(const std::string& from, const std::string& to)
 
 }  // namespace
 
-// The new file goes beside the file that the name reaches, links followed,
-// in its folder. A rename that replaces nothing takes a free name, or fails
-// where another file took it first: then the next number is tried. Where
-// the file cannot be kept so, or its new name not written out, it stays
-// where it is, named.
-bool OutputFile::CommitBeside(std::string& keptAs)
+// Every write of the file is out on the disk: it is complete, whatever
+// becomes of it next.
+bool OutputFile::Complete() { return CloseWritten(); }
+
+// A rename that replaces nothing takes a free name, or fails where another
+// file took it first: then the next number is tried. Where the file cannot
+// be kept so, or its new name not written out, it stays where it is, named.
+bool OutputFile::CommitUnderFreeName(const std::string& name, bool tryName, std::string& keptAs)
 {
     if (!CloseWritten())
         return false;
-    const size_t dot = replaced_.find_last_of('.');
-    const size_t folderEnd = replaced_.find_last_of(kFolderSeparators);
-    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
-    const std::string stem = hasExtension ? replaced_.substr(0, dot) : replaced_;
-    const std::string extension = hasExtension ? replaced_.substr(dot) : "";
-    RemoveOnSecondStop(nullptr);
+    const std::string stem = WithoutExtension(name);
+    const std::string extension = name.substr(stem.size());
+    KeepOnSecondStop(temporary_.c_str());
     std::string reason;
-    for (int number = 2; number < 1000; ++number) {
-        keptAs = stem + "-" + std::to_string(number) + extension;
+    for (int number = tryName ? 1 : 2; number < 1000; ++number) {
+        keptAs = number == 1 ? name : stem + "-" + std::to_string(number) + extension;
         if (MoveToFreeName(temporary_, keptAs)) {
             temporary_.clear();
             return true;
@@ -208,4 +223,44 @@ bool OutputFile::CommitBeside(std::string& keptAs)
                  shown_.c_str(), keptAs.c_str(), reason.c_str(), temporary_.c_str());
     temporary_.clear();
     return false;
+}
+
+// The new file goes beside the file that the name reaches, links followed,
+// in its folder.
+bool OutputFile::CommitBeside(std::string& keptAs) { return CommitUnderFreeName(replaced_, false, keptAs); }
+
+// The file is moved under a temporary name of its folder: the same rights
+// that let it be moved there let a new file take its name.
+bool OutputFile::SetAsideReplaced()
+{
+    if (isStream_ || inPlace_ || GetFileAttributesA(replaced_.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    std::FILE* placeholder = CreateTemporaryFile(FolderOfName(replaced_), aside_);
+    if (placeholder != nullptr)
+        std::fclose(placeholder);
+    if (placeholder != nullptr && MoveFileExA(replaced_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    // The reason stays that of the failed step.
+    const int error = errno;
+    const DWORD lastError = GetLastError();
+    if (placeholder != nullptr)
+        DeleteFileA(aside_.c_str());
+    aside_.clear();
+    errno = error;
+    SetLastError(lastError);
+    return false;
+}
+
+void OutputFile::RestoreReplaced()
+{
+    if (!aside_.empty())
+        MoveFileExA(aside_.c_str(), replaced_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    aside_.clear();
+}
+
+void OutputFile::DropReplaced()
+{
+    if (!aside_.empty())
+        DeleteFileA(aside_.c_str());
+    aside_.clear();
 }

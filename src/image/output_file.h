@@ -12,7 +12,12 @@
 
 // Refuses an output name that is a disk, before anything is opened: disks
 // are written with R and B alone. Returns whether the name is refused.
-bool RefuseDiskOutput(const char* name);
+constexpr char kVirtualDiskFile[] = "Virtual disk file";
+
+bool RefuseDiskOutput(const char* name, const char* what = kVirtualDiskFile);
+
+// The name without its extension: "dir/game" of "dir/game.dsk".
+std::string WithoutExtension(const std::string& name);
 
 // Refuses a name that the system would not take for a file, with one line
 // that says why, before anything is opened or read. Returns whether it is
@@ -22,7 +27,9 @@ bool RefuseUnusableName(const char* name);
 class OutputFile {
 public:
     // What the file is, as its failure lines name it.
-    explicit OutputFile(const char* name, const char* what = "Virtual disk file");
+    // Only a virtual disk file takes the stream buffer of image files, which
+    // is one for all.
+    explicit OutputFile(const char* name, const char* what = kVirtualDiskFile);
     // A file that did not take its place is removed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -37,8 +44,11 @@ public:
     // behind a loop device is never replaced.
     bool Open();
 
-    // The name as the user gave it.
+    // The name as the user gave it, and what the file is.
     const char* Name() const { return shown_.c_str(); }
+    const char* What() const { return what_.c_str(); }
+    // Whether the output is written as it is (a character device, a pipe).
+    bool IsStream() const { return isStream_; }
 
     // Appends one sector. The first write that fails prints "Can't write
     // Virtual disk file." and why; it and every later one return false.
@@ -51,6 +61,11 @@ public:
     // whether the file is in place.
     bool Commit();
 
+    // Writes out to the disk what was written, without putting the file in
+    // place yet; a failure is a failed write. Returns whether every write
+    // succeeded.
+    bool Complete();
+
     // Whether Commit would put the file in place of one that exists.
     bool ReplacesAFile() const;
 
@@ -59,6 +74,19 @@ public:
     // the file that the name reaches, which keptAs receives. Returns whether
     // the file is there; where not, the last line names where it is.
     bool CommitBeside(std::string& keptAs);
+    // Commits the file under the first free name among name itself (when
+    // tryName) and "stem-2.ext", "stem-3.ext", ..., replacing nothing.
+    bool CommitUnderFreeName(const std::string& name, bool tryName, std::string& keptAs);
+
+    // Moves the existing file that Commit would replace aside, under a
+    // temporary name in its folder, so that Commit can no longer fail for
+    // want of the right to replace it; false, with the file in its place,
+    // when it cannot be moved. Nothing to move is success. A file set aside
+    // comes back with RestoreReplaced, or when this object goes, and is
+    // removed with DropReplaced.
+    bool SetAsideReplaced();
+    void RestoreReplaced();
+    void DropReplaced();
 
 private:
     bool OpenFile();
@@ -72,6 +100,7 @@ private:
     std::string shown_;      // the name as the user gave it
     std::string replaced_;   // the file to replace or make: where a link leads
     std::string temporary_;  // the new file beside it, until it is in place
+    std::string aside_;      // the replaced file while it is set aside
     std::FILE* stream_ = nullptr;
     bool isStream_ = false;  // the output itself is written, as it is
     // The existing file has several names, or its folder may not be

@@ -2,17 +2,23 @@
 #include "posix_errors.h"
 #include "posix_stops.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 PHANDLER_ROUTINE g_ctrlHandler = nullptr;
-volatile sig_atomic_t g_stopsPassed = 0;
+std::atomic<bool> g_stopsPassed{false};
+
+// How often a FIFO that no program reads is tried again, in microseconds.
+constexpr useconds_t kFifoWait = 20000;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -25,27 +31,36 @@ sigset_t StopSignals()
     return signals;
 }
 
-// Installs the handler for every request to stop, with flags.
-bool InstallHandler(void (*handler)(int), int flags)
+// Never runs, the requests being held in every thread: it keeps a request
+// that the parent set to be ignored from being lost.
+void Unused(int) {}
+
+// The requests to stop are taken one by one by a thread of their own, as
+// Windows runs a console's handler: the thread that runs the command never
+// sees them, so that no device call is cut short (the floppy driver cancels
+// a format that a signal interrupts), and each counts, also two that come
+// during one call. A request that the handler declines ends the program as
+// the signal does.
+void* TakeStops(void*)
 {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kStopSignals) {
-        if (sigaction(signal, &action, nullptr) != 0)
-            return false;
+    const sigset_t stops = StopSignals();
+    for (;;) {
+        int signal;
+        if (sigwait(&stops, &signal) != 0)
+            continue;
+        g_stopsPassed = true;
+        if (g_ctrlHandler(signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT))
+            continue;
+        std::signal(signal, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+        std::raise(signal);
     }
-    return true;
 }
 
-void PassSignal(int signal)
+bool IsFifo(const char* name)
 {
-    g_stopsPassed = 1;
-    if (g_ctrlHandler(signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT))
-        return;
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    struct stat status;
+    return stat(name, &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
 }  // namespace
@@ -70,42 +85,49 @@ BOOL GetConsoleMode(HANDLE console, LPDWORD mode)
     return TRUE;
 }
 
-// One routine, which is all the program installs. A system call that a
-// signal interrupts goes on afterwards, so that the sector in hand is done.
-// A reader that goes away (SIGPIPE) stops nothing: the command runs to its
-// end and releases the disk, and the lines it could not write are lost.
+// One routine, which is all the program installs. A reader that goes away
+// (SIGPIPE) stops nothing: the command runs to its end and releases the
+// disk, and the lines it could not write are lost.
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE routine, BOOL add)
 {
     if (routine == nullptr || !add)
         return Fail(ERROR_INVALID_PARAMETER, FALSE);
     g_ctrlHandler = routine;
-    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR || !InstallHandler(PassSignal, SA_RESTART))
+    struct sigaction action = {};
+    action.sa_handler = Unused;
+    sigemptyset(&action.sa_mask);
+    const sigset_t stops = StopSignals();
+    for (int signal : kStopSignals) {
+        if (sigaction(signal, &action, nullptr) != 0)
+            return FailFromErrno();
+    }
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
         return FailFromErrno();
+    pthread_t taker;
+    const int error = pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    if (error != 0 || (errno = pthread_create(&taker, nullptr, TakeStops, nullptr)) != 0)
+        return FailFromErrno();
+    pthread_detach(taker);
     return TRUE;
 }
 
-StopsHeld::StopsHeld()
-{
-    const sigset_t stops = StopSignals();
-    sigprocmask(SIG_BLOCK, &stops, &saved_);
-}
-
-StopsHeld::~StopsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-
+// A FIFO that no program reads yet is opened without waiting, again and
+// again, until one does or a stop was asked for: the requests never reach
+// this thread, and a wait in open(2) would not end.
 int OpenUntilStopped(const char* name, int flags, mode_t mode)
 {
-    const bool watched = g_ctrlHandler != nullptr;
-    if (watched)
-        InstallHandler(PassSignal, 0);
-    // A stop that came before the open would not end its wait.
-    int fd = -1;
-    if (g_stopsPassed)
-        errno = EINTR;
-    else
-        fd = open(name, flags, mode);
-    const int error = errno;
-    if (watched)
-        InstallHandler(PassSignal, SA_RESTART);
-    errno = error;
-    return fd;
+    for (;;) {
+        if (g_stopsPassed) {
+            errno = EINTR;
+            return -1;
+        }
+        const int fd = open(name, flags | O_NONBLOCK, mode);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO || !IsFifo(name))
+            return -1;
+        usleep(kFifoWait);
+    }
 }

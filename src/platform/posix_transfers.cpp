@@ -3,7 +3,6 @@
 // stop held until it is done.
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
-#include "posix_stops.h"
 
 #include <cstdint>
 #include <cstring>
@@ -50,7 +49,6 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD moved, LPOVERLAP
     // caller's buffer had it, as when the device fills that buffer itself:
     // never the bytes of an earlier transfer.
     std::memcpy(drive->bounce, buffer, size);
-    const StopsHeld held;
     const ssize_t count = pread(drive->fd, drive->bounce, size, drive->position);
     if (count < 0)
         return FailFromErrno();
@@ -79,7 +77,6 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD moved, LPOVERL
     if (!drive->blockDevice && drive->position + static_cast<off_t>(size) > drive->imageSize)
         return Fail(ERROR_SECTOR_NOT_FOUND, FALSE);
     std::memcpy(drive->bounce, buffer, size);
-    const StopsHeld held;
     const ssize_t count = pwrite(drive->fd, drive->bounce, size, drive->position);
     if (count < 0)
         return FailFromErrno();

@@ -5,7 +5,6 @@
 #include "posix_drive_handle.h"
 #include "posix_errors.h"
 #include "posix_loop_files.h"
-#include "posix_stops.h"
 #include "posix_vwin32.h"
 
 #include <cerrno>
@@ -203,8 +202,7 @@ BOOL FlushFileBuffers(HANDLE handle)
 {
     DriveHandle* drive = FindDrive(handle);
     if (drive != nullptr) {
-        const StopsHeld held;
-        return FlushDrive(drive);
+            return FlushDrive(drive);
     }
     const int fd = StreamDescriptor(handle);
     if (fd < 0)
@@ -222,8 +220,6 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         return Fail(ERROR_INVALID_HANDLE, FALSE);
     if (returned != nullptr)
         *returned = 0;
-    // A format that a signal interrupts is cancelled by the floppy driver.
-    const StopsHeld held;
     switch (code) {
     case FSCTL_LOCK_VOLUME:
         return LockVolume(drive);

@@ -36,19 +36,37 @@ bool FindCryptoApi(CryptoApi& api)
 
 }  // namespace
 
-bool ComputeSha1(const unsigned char* data, size_t size, unsigned char digest[kSha1Bytes])
-{
+struct Sha1Digest::State {
     CryptoApi api;
-    HCRYPTPROV provider;
-    if (!FindCryptoApi(api) || !api.acquireContext(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
-        return false;
+    HCRYPTPROV provider = 0;
     HCRYPTHASH hash = 0;
+    bool hashing = false;  // every piece so far went into the hash
+};
+
+Sha1Digest::Sha1Digest() : state_(new State)
+{
+    State& state = *state_;
+    state.hashing = FindCryptoApi(state.api)
+        && state.api.acquireContext(&state.provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)
+        && state.api.createHash(state.provider, CALG_SHA1, 0, 0, &state.hash);
+}
+
+Sha1Digest::~Sha1Digest()
+{
+    if (state_->hash != 0)
+        state_->api.destroyHash(state_->hash);
+    if (state_->provider != 0)
+        state_->api.releaseContext(state_->provider, 0);
+}
+
+void Sha1Digest::Add(const unsigned char* data, size_t size)
+{
+    state_->hashing = state_->hashing && state_->api.hashData(state_->hash, data, static_cast<DWORD>(size), 0);
+}
+
+bool Sha1Digest::Finish(unsigned char digest[kSha1Bytes])
+{
     DWORD length = kSha1Bytes;
-    const bool hashed = api.createHash(provider, CALG_SHA1, 0, 0, &hash)
-        && api.hashData(hash, data, static_cast<DWORD>(size), 0)
-        && api.getHashParam(hash, HP_HASHVAL, digest, &length, 0) && length == kSha1Bytes;
-    if (hash != 0)
-        api.destroyHash(hash);
-    api.releaseContext(provider, 0);
-    return hashed;
+    return state_->hashing && state_->api.getHashParam(state_->hash, HP_HASHVAL, digest, &length, 0)
+        && length == kSha1Bytes;
 }

@@ -149,18 +149,20 @@ bool ProveDisk(LaterRun& run, std::vector<bool>& done, std::vector<bool>& tried)
     return false;
 }
 
-// Reads the sectors still missing, a track side per call, so that a stop
-// asked for comes between them, and each that the call fails alone.
-// Returns false when refused or stopped.
-bool ReadMissingSectors(LaterRun& run, const std::vector<bool>& done, const std::vector<bool>& tried)
+// Reads the sectors still missing, a track side per call, and each that the
+// call fails alone. A stop asked for comes between track sides and ends the
+// reading at the sector that stoppedAt receives. Returns false when refused.
+bool ReadMissingSectors(LaterRun& run, const std::vector<bool>& done, const std::vector<bool>& tried, int& stoppedAt)
 {
     const int sectors = static_cast<int>(run.mapped.size());
     for (int first = 0; first < sectors && !run.reads.wentAway; first += run.trackSectors) {
         const int index = first / run.trackSectors;
         if (done[index] || !run.Holds(first, false))
             continue;
-        if (StopRequested(first))
-            return false;
+        if (Interrupted()) {
+            stoppedAt = first;
+            return true;
+        }
         ShowProgressLine(first);
         if (!tried[index]
             && ReadTrackOnce(run.drive, first, static_cast<DWORD>(run.TrackEnd(first) - first), run.track, run.reads)) {
@@ -175,10 +177,10 @@ bool ReadMissingSectors(LaterRun& run, const std::vector<bool>& done, const std:
 
 }  // namespace
 
-bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<char>& statuses,
+bool FillInImage(BYTE drive, BYTE* buffer, RescueFiles& files, const std::vector<char>& statuses,
                  const Rescue& rescue)
 {
-    const char* fileName = file.Name();
+    const char* fileName = files.image.Name();
     const int sectors = static_cast<int>(statuses.size());
     const DiskNumbering numbering = NumberingOfSectors(sectors);
     if (numbering.heads == 0) {
@@ -202,16 +204,17 @@ bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<c
     std::fprintf(stderr, "Reading %d sector%s that %s does not mark as read...\n", missing, missing == 1 ? "" : "s",
                  rescue.mapFile);
     StartProgressLine(DriveNameForUser(drive), sectors);
-    const bool complete = ReadMissingSectors(run, done, tried);
-    if (complete && !reads.wentAway)
+    int stoppedAt = -1;
+    const bool accepted = ReadMissingSectors(run, done, tried, stoppedAt);
+    if (accepted && stoppedAt < 0 && !reads.wentAway)
         ShowProgressLine(sectors);
     EraseProgressLine();
     FreeBufferAndCloseDisk(buffer);
-    if (!complete)
+    if (!accepted)
         return false;
-    const bool kept = file.Write(image.data(), image.size())
-        && KeepReadImage(file, fileName, image, reads, rescue);
-    return kept && !reads.wentAway && reads.SectorsThat(kSectorRead).size() == statuses.size();
+    files.checksums.Add(image.data(), image.size());
+    const bool kept = files.image.Write(image.data(), image.size()) && KeepReadImage(files, reads, rescue, stoppedAt);
+    return kept && stoppedAt < 0 && !reads.wentAway && reads.SectorsThat(kSectorRead).size() == statuses.size();
 }
 
 bool RefuseImageWithoutMap(const char* fileName, const char* mapFile)

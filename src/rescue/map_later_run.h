@@ -9,20 +9,21 @@
 
 #include <vector>
 
-class OutputFile;
+struct RescueFiles;
 
-// The map's statuses are those of the image that the file, open to write,
-// replaces; the disk is open and the buffer, which is freed, its sector
-// buffer. Reads a track side per device call wherever the map lacks a
-// sector, and each sector that such a call fails alone, with retries as the
-// first run. Every sector that the map marks as read and that a call reads
-// anyway must be as the image has it, and before anything goes into the
-// image at least one such sector must read (a track side that holds them
-// is read for that, where none that lacks sectors does). Refuses, with one
-// line and changing nothing, an image that is not the map's size, a disk
-// with one sector that differs, and one of which no such sector reads.
+// The map's statuses are those of the image that the files' image, open to
+// write, replaces; the disk is open and the buffer, which is freed, its
+// sector buffer. Reads a track side per device call wherever the map lacks
+// a sector, and each sector that such a call fails alone, with retries as
+// the first run; a stop keeps what was read. Every sector that the map
+// marks as read and that a call reads anyway must be as the image has it,
+// and before anything goes into the image at least one such sector must
+// read (a track side that holds them is read for that, where none that
+// lacks sectors does). Refuses, with one line and changing nothing, an
+// image that is not the map's size, a disk with one sector that differs,
+// and one of which no such sector reads.
 // Returns whether no sector is missing any more.
-bool FillInImage(BYTE drive, BYTE* buffer, OutputFile& file, const std::vector<char>& statuses,
+bool FillInImage(BYTE drive, BYTE* buffer, RescueFiles& files, const std::vector<char>& statuses,
                  const Rescue& rescue);
 
 // The first run with a map writes a new image: an existing file of the

@@ -1,6 +1,5 @@
 #include "rescue_map.h"
 
-#include "../image/output_file.h"
 #include "version.h"
 #include "../platform/windows_api.h"
 #include "../sector/sector_device.h"
@@ -110,7 +109,7 @@ MapLoad LoadRescueMap(const char* name, std::vector<char>& statuses)
     return MapLoad::Loaded;
 }
 
-bool SaveRescueMap(const char* name, const std::vector<char>& statuses, bool finished)
+std::string RescueMapText(const std::vector<char>& statuses, bool finished)
 {
     std::string text = "# Mapfile. Created by veldisk " VELDISK_VERSION "\n";
     text += "# current_pos  current_status  current_pass\n";
@@ -126,6 +125,5 @@ bool SaveRescueMap(const char* name, const std::vector<char>& statuses, bool fin
         text += line;
         first = end;
     }
-    OutputFile file(name, "map file");
-    return file.Open() && file.Write(text.data(), text.size()) && file.Commit();
+    return text;
 }

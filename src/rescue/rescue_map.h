@@ -7,6 +7,7 @@
 // without gaps.
 #pragma once
 
+#include <string>
 #include <vector>
 
 enum class MapLoad { Missing, Loaded, Refused };
@@ -19,7 +20,6 @@ enum class MapLoad { Missing, Loaded, Refused };
 // when it is not a map of whole sectors.
 MapLoad LoadRescueMap(const char* name, std::vector<char>& statuses);
 
-// Writes the map of the statuses in place of the file of that name, which
-// stays as it was until the new one is complete. finished: the run came to
-// its end (rather than stopping with sectors not tried).
-bool SaveRescueMap(const char* name, const std::vector<char>& statuses, bool finished);
+// The text of the map of the statuses. finished: the run came to its end
+// (rather than stopping with sectors not tried).
+std::string RescueMapText(const std::vector<char>& statuses, bool finished);

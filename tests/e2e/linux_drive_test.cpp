@@ -412,7 +412,8 @@ TEST_F(LinuxDriveTest, BootSectorsAgainstTheDisk)
     RunResult result = Run({"V", loop.path(), "v.dsk", "/M29"});
     EXPECT_EQ(result.err, Start() + "The boot sector describes 1DD, 9 sectors per track; /M makes it 2DD, 9 sectors "
                                     "per track.\n" + kVProgress + ReadFailures(720, 1439)
-                              + AccountLine("read", SectorRange(720, 1439)));
+                              + AccountLine("read", SectorRange(720, 1439))
+                              + LaterRunLine(loop.path(), "v.dsk", "v.map"));
     CopyBaseBootSector();
     result = Run({"B", "default.bsc", loop.path()});
     EXPECT_EQ(result.err, Start() + kBProgress + "The boot sector is for 2DD, 9 sectors per track; the disk is 1DD, "

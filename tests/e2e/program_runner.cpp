@@ -1,12 +1,14 @@
 #include "program_runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include <cerrno>
 
@@ -198,8 +200,11 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
             result.err.append(chunk, count > 0 ? static_cast<size_t>(count) : 0);
             if (!interrupted && result.err.find(interruptText_) != std::string::npos) {
                 const pid_t program = slowDrive_ && !underWine() ? TracedChild(child) : child;
-                for (int signal : interruptSignals_)
-                    kill(program, signal);
+                for (size_t i = 0; i < interruptSignals_.size(); ++i) {
+                    if (i > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(interruptGap_));
+                    kill(program, interruptSignals_[i]);
+                }
                 interrupted = true;
             }
         }

@@ -63,12 +63,13 @@ public:
     void UseSlowDrive(bool slow) { slowDrive_ = slow; }
 
     // Sends SIGINT to the program once what it drew on the terminal holds the
-    // text, or each of the signals given, one right after the other; empty
-    // text sends nothing.
-    void InterruptWhenDrawn(const std::string& text, const std::vector<int>& signals = {SIGINT})
+    // text, or each of the signals given, one right after the other or gap
+    // milliseconds apart; empty text sends nothing.
+    void InterruptWhenDrawn(const std::string& text, const std::vector<int>& signals = {SIGINT}, int gap = 0)
     {
         interruptText_ = text;
         interruptSignals_ = signals;
+        interruptGap_ = gap;
     }
 
     bool underWine() const { return !wine_.empty(); }
@@ -90,6 +91,7 @@ private:
     bool slowDrive_ = false;
     std::string interruptText_;
     std::vector<int> interruptSignals_;
+    int interruptGap_ = 0;
 };
 
 // Why a slow drive cannot be made here, or empty when it can.

@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,49 @@ std::string ChecksumLine(const std::string& shown, const std::string& path)
         + ", SHA-1 " + Upper(sha1.substr(0, 40)) + "\n";
 }
 
+// A small file system mounted on a folder (as root), which Fill leaves
+// with no room for a byte more.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& folder) : folder_(folder)
+    {
+        std::filesystem::create_directory(folder);
+        mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            umount2(folder_.c_str(), MNT_DETACH);
+    }
+
+    bool mounted() const { return mounted_; }
+
+    void Fill() const
+    {
+        std::FILE* filler = std::fopen((folder_ + "/filler").c_str(), "wb");
+        const Bytes block(512, 1);
+        while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size()
+               && std::fflush(filler) == 0) {
+        }
+        if (filler != nullptr)
+            std::fclose(filler);
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
 class RescueTest : public DriveTest {
 protected:
     void SetUp() override
@@ -72,6 +116,16 @@ protected:
         RequireAvailable(access("/usr/bin/crc32", X_OK) == 0 && access("/usr/bin/sha1sum", X_OK) == 0
                              ? ""
                              : "crc32 (libarchive-zip-perl) and sha1sum are needed");
+    }
+
+    // The names in the run's folder, sorted.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 };
 
@@ -164,6 +218,114 @@ TEST_F(RescueTest, AMistypedRetryCountRefusesTheRun)
     }
 }
 
+// The map, the image and the drive are three files: a map that would be
+// written over the image (by name, hard link or symbolic link), and a value
+// of /L or /R that is missing or is itself an option, are refused with one
+// line before anything opens.
+TEST_F(RescueTest, NamesThatWouldWriteOverAnotherAreRefused)
+{
+    BackImage('A', 1440, 1);
+    const Bytes game = DiskPattern(1440, 9);
+    WriteFileBytes(Path("same.dsk"), game);
+    struct Case {
+        std::vector<std::string> args;
+        std::string lines;
+    };
+    std::vector<Case> cases = {
+        {{"V", "A:", "same.dsk", "/Lsame.dsk", "/H"}, Start() + "Map file and Virtual disk file are the same file.\n"},
+        {{"V", "A:", "new.dsk", "/Lnew.dsk"}, Start() + "Map file and Virtual disk file are the same file.\n"},
+        {{"V", "A:", "new.dsk", "/L", "/H"}, kBanner + std::string("/L takes the name of a map file; /H is an option.\n")},
+        {{"V", "A:", "new.dsk", "/L", "/R3"}, kBanner + std::string("/L takes the name of a map file; /R3 is an option.\n")},
+        {{"V", "A:", "new.dsk", "/L"}, kBanner + std::string("/L takes the name of a map file, as long as a path may be.\n")},
+        {{"V", "A:", "new.dsk", "/R"}, kBanner + std::string("/R takes a number of retries from 1 to 99.\n")},
+        // The drive's own image file as the map is not a map.
+        {{"V", "A:", "new.dsk", "/Ldrive-A.img"}, Start() + "drive-A.img is not a map of the sectors of an image.\n"},
+    };
+    if (!runner.underWine()) {
+        std::filesystem::create_hard_link(Path("same.dsk"), Path("hard.map"));
+        std::filesystem::create_symlink("new.dsk", Path("link.map"));
+        cases.push_back({{"V", "A:", "same.dsk", "/Lhard.map"}, Start() + "Map file and Virtual disk file are the same file.\n"});
+        cases.push_back({{"V", "A:", "new.dsk", "/Llink.map"}, Start() + "Map file and Virtual disk file are the same file.\n"});
+    }
+    const std::vector<std::string> before = Names();
+    for (const Case& c : cases) {
+        const RunResult result = Run(c.args);
+        EXPECT_EQ(result.err, c.lines) << c.args[3];
+        EXPECT_EQ(result.status, 2) << c.args[3];
+        EXPECT_EQ(ReadFileBytes(Path("same.dsk")), game) << c.args[3];
+        EXPECT_EQ(Names(), before) << c.args[3];
+    }
+}
+
+// The map's name is checked before the disk is read, as the image's is.
+TEST_F(RescueTest, AMapInAFolderThatIsNotThereReadsNothing)
+{
+    if (runner.underWine())
+        GTEST_SKIP() << "the reason is Linux's words";
+    BackImage('A', 1440, 1);
+    const RunResult result = Run({"V", "A:", "game.dsk", "/Lnodir/game.map"});
+    EXPECT_EQ(result.err, Start() + "Can't open output map file\nnodir/: No such file or directory\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(Names(), std::vector<std::string>{"drive-A.img"});
+}
+
+// A map that cannot be written replaces nothing: the image is not put in
+// place without it, and both are kept beside the image's name.
+TEST_F(RescueTest, AFullDiskAtTheMapReplacesNothingAndKeepsBoth)
+{
+    if (runner.underWine() || geteuid() != 0)
+        GTEST_SKIP() << "needs root on Linux, to mount a small file system";
+    BackImage('A', 1440, 1);
+    const SmallFileSystem small(Path("small"));
+    ASSERT_TRUE(small.mounted());
+    small.Fill();
+    const RunResult result = Run({"V", "A:", "game.dsk", "/Lsmall/game.map"});
+    EXPECT_EQ(result.err, Start() + kVProgress + "Can't write map file.\nsmall/game.map: No space left on device\n"
+                              "Nothing was replaced; the new image is game-2.dsk and its map game-2.map.\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("game-2.dsk")), DiskPattern(1440, 1));
+    EXPECT_EQ(ReadMapBlocks(Path("game-2.map")), (std::vector<MapBlock>{{0, 737280, '+'}}));
+    EXPECT_FALSE(FileExists(Path("game.dsk")));
+    EXPECT_EQ(small.Names(), std::vector<std::string>{"filler"});
+}
+
+// A map that its user may rewrite but not replace (another user's file in a
+// folder with the sticky bit) keeps the image from being replaced too.
+TEST_F(RescueTest, AMapThatMayNotBeReplacedKeepsBothBeside)
+{
+    if (runner.underWine() || geteuid() != 0)
+        GTEST_SKIP() << "needs root on Linux, to run the program as another user";
+    const std::string disk = BackImage('A', 1440, 1);
+    const std::string shared = Path("shared");
+    std::filesystem::create_directory(shared);
+    Bytes worn = ReadFileBytes(disk);
+    std::fill_n(worn.begin() + 700 * 512, 512, 0);
+    WriteFileBytes(Path("shared/game.dsk"), worn);
+    const std::string map = "# current_pos  current_status  current_pass\n"
+                            "0x00000000     +               1\n"
+                            "0x00000000  0x00057800  +\n"
+                            "0x00057800  0x00000200  -\n"
+                            "0x00057A00  0x0005C600  +\n";
+    const Bytes mapBytes(map.begin(), map.end());
+    WriteFileBytes(Path("shared/game.map"), mapBytes);
+    for (const char* name : {"shared/game.dsk", "shared/game.map"})
+        ASSERT_EQ(chmod(Path(name).c_str(), 0666), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    runner.RunAs(65534, 65534);
+    const RunResult result = Run({"V", "A:", "shared/game.dsk", "/Lshared/game.map"});
+    EXPECT_EQ(result.err, Start() + "Reading 1 sector that shared/game.map does not mark as read...\n"
+                                    "Can't put the new map file in place of shared/game.map.\n"
+                                    "shared/game.map: Operation not permitted\n"
+                                    "Nothing was replaced; the new image is shared/game-2.dsk and its map "
+                                    "shared/game-2.map.\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("shared/game.dsk")), worn);
+    EXPECT_EQ(ReadFileBytes(Path("shared/game.map")), mapBytes);
+    EXPECT_EQ(ReadFileBytes(Path("shared/game-2.dsk")), ReadFileBytes(disk));
+    EXPECT_EQ(ReadMapBlocks(Path("shared/game-2.map")), (std::vector<MapBlock>{{0, 737280, '+'}}));
+}
+
 // The worn disk: an image served by worn-disk-fs, mounted in the test's
 // folder for the life of the test.
 class WornDisk {
@@ -226,7 +388,8 @@ TEST_F(WornDiskTest, RetriesTheAccountAndTheMapThenALaterRunFromABetterDrive)
                               "Can't read Real disk sector 101\n"
                               "Real disk sector 100 read on try 2.\n"
                               "Can't read Real disk sector 700\n"
-                              + AccountLine("read", {101, 700}));
+                              + AccountLine("read", {101, 700})
+                              + LaterRunLine(Path("mnt") + "/disk", "game.dsk", "game.map", " /R3"));
     EXPECT_EQ(result.status, 2);
     Bytes expected = disk;
     for (const uint32_t sector : {101u, 700u})
@@ -257,11 +420,86 @@ TEST_F(WornDiskTest, ADriveThatGoesAwayReplacesNothing)
     EXPECT_EQ(result.err, Start() + kVProgress + "The disk went away at sector 441.\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), better);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"game.dsk", "mnt", "worn.img"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"game.dsk", "mnt", "worn.img"}));
+}
+
+// A later run whose map cannot be rewritten (its file system is full)
+// replaces nothing: the next run still knows which of the image's sectors
+// were read, and none of them is ever written over with zeros, though the
+// sector read in the second run fails again in the third.
+TEST_F(WornDiskTest, AMapThatCannotBeRewrittenKeepsTheImageFromMovingWithoutIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to mount a small file system";
+    const SmallFileSystem small(Path("small"));
+    ASSERT_TRUE(small.mounted());
+    const std::string drive = Path("mnt") + "/disk";
+    const auto run = [&](const std::vector<std::string>& faults, const std::vector<std::string>& args) {
+        WornDisk worn(Path("worn.img"), Path("mnt"), faults);
+        return Run(args);
+    };
+    RunResult result = run({"100", "101", "700"}, {"V", drive, "game.dsk", "/Lsmall/game.map"});
+    EXPECT_EQ(result.status, 2);
+    const Bytes firstImage = ReadFileBytes(Path("game.dsk"));
+    const Bytes firstMap = ReadFileBytes(Path("small/game.map"));
+    small.Fill();
+    result = run({"100", "700"}, {"V", drive, "game.dsk", "/Lsmall/game.map"});
+    EXPECT_EQ(result.err, Start() + "Reading 3 sectors that small/game.map does not mark as read...\n"
+                              + ReadFailures(100, 100) + ReadFailures(700, 700) + AccountLine("read", {100, 700})
+                              + "Can't write map file.\nsmall/game.map: No space left on device\n"
+                                "Nothing was replaced; the new image is game-2.dsk and its map game-2.map.\n"
+                              + LaterRunLine(drive, "game-2.dsk", "game-2.map"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), firstImage);
+    EXPECT_EQ(ReadFileBytes(Path("small/game.map")), firstMap);
+    // The command that the last line gives, with sector 101 failing again.
+    result = run({"100", "101", "700"}, {"V", drive, "game-2.dsk", "/Lgame-2.map"});
+    EXPECT_EQ(result.err, Start() + "Reading 2 sectors that game-2.map does not mark as read...\n"
+                              + ReadFailures(100, 100) + ReadFailures(700, 700) + AccountLine("read", {100, 700})
+                              + LaterRunLine(drive, "game-2.dsk", "game-2.map"));
+    EXPECT_EQ(result.status, 2);
+    Bytes expected = disk;
+    for (const uint32_t sector : {100u, 700u})
+        std::fill_n(expected.begin() + sector * 512, 512, 0);
+    EXPECT_EQ(ReadFileBytes(Path("game-2.dsk")), expected);
+    EXPECT_EQ(ReadMapBlocks(Path("game-2.map")),
+              (std::vector<MapBlock>{{0, 100 * 512, '+'}, {100 * 512, 512, '-'}, {101 * 512, 599 * 512, '+'},
+                                     {700 * 512, 512, '-'}, {701 * 512, 739 * 512, '+'}}));
+}
+
+// Two Ctrl-C during one slow device call are two requests: the second ends
+// the program at once, its temporary files (the image's and the map's)
+// removed first.
+TEST_F(WornDiskTest, TwoStopsOfOneKindDuringOneCallEndAtOnce)
+{
+    WornDisk worn(Path("worn.img"), Path("mnt"), {"slow@400"});
+    runner.UseTerminal(true);
+    runner.InterruptWhenDrawn("ector 396 of 1440", {SIGINT, SIGINT}, 300);
+    for (const auto& args : {std::vector<std::string>{"V", worn.Path(), "game.dsk"},
+                             std::vector<std::string>{"V", worn.Path(), "game.dsk", "/Lgame.map"}}) {
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.status, -1) << "SIGINT ends the program";
+        EXPECT_EQ(Names(), (std::vector<std::string>{"mnt", "worn.img"})) << args.size();
+    }
+}
+
+// An image with sectors that could not be read, without /L, gets its map
+// all the same; beside an existing image both take free names, which the
+// checksums and the last line give.
+TEST_F(WornDiskTest, AnImageWithUnreadSectorsAlwaysHasAMap)
+{
+    const Bytes better = DiskPattern(1440, 7);
+    WriteFileBytes(Path("game.dsk"), better);
+    WornDisk worn(Path("worn.img"), Path("mnt"), {"700"});
+    const RunResult result = Run({"V", worn.Path(), "game.dsk", "/H"});
+    EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(700, 700) + AccountLine("read", {700})
+                              + "game.dsk is kept as it was; the new image is game-2.dsk and its map game-2.map.\n"
+                              + ChecksumLine("game-2.dsk", Path("game-2.dsk"))
+                              + LaterRunLine(worn.Path(), "game-2.dsk", "game-2.map"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), better);
+    EXPECT_EQ(ReadMapBlocks(Path("game-2.map")),
+              (std::vector<MapBlock>{{0, 700 * 512, '+'}, {700 * 512, 512, '-'}, {701 * 512, 739 * 512, '+'}}));
 }
 
 // A loop device over the worn disk's file: the kernel's own block device,

@@ -6,6 +6,7 @@
 #include "../block_devices.h"
 #include "../exclusive_holder.h"
 #include "../image_layout.h"
+#include "../mapfile_reader.h"
 #include "../requirements.h"
 
 #include <filesystem>
@@ -363,6 +364,43 @@ TEST_F(InterruptionTest, VLeavesTheEarlierImageAsItWas)
     RunInterrupted({"V", "A:", "game.dsk"}, kVProgress);
     EXPECT_EQ(lastLines, "");
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 9));
+    EXPECT_FALSE(FileExists(Path("game.map")));
+    // The same command again reads the whole disk.
+    runner.InterruptWhenDrawn("");
+    EXPECT_EQ(Run({"V", "A:", "game.dsk"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 1));
+}
+
+// With a map, a stop keeps what was read: the image holds it (zeros after
+// it) and the map marks the rest not tried; the same command again reads
+// the rest and ends 0 with the whole disk.
+TEST_F(InterruptionTest, VWithAMapKeepsWhatWasReadAndTheSameCommandGoesOn)
+{
+    BackImage('A', 1440, 1);
+    const std::vector<std::string> command = {"V", "A:", "game.dsk", "/Lgame.map"};
+    const RunResult result = Run(command);
+    EXPECT_EQ(result.status, 130);
+    const std::string screen = DrawOnTerminal(result.err).text;
+    const std::string marker = "Interrupted at sector ";
+    const size_t at = screen.find(marker);
+    ASSERT_NE(at, std::string::npos) << screen;
+    const int sector = std::stoi(screen.substr(at + marker.size()));
+    EXPECT_GE(sector, 396);
+    EXPECT_EQ(sector % 9, 0);
+    EXPECT_EQ(screen, Start() + kVProgress + marker + std::to_string(sector)
+                          + ". game.dsk and game.map keep what was read; run the same command again to go on.\n");
+    Bytes expected(1440 * 512, 0);
+    std::copy_n(DiskPattern(1440, 1).begin(), sector * 512, expected.begin());
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), expected);
+    EXPECT_EQ(ReadMapBlocks(Path("game.map")),
+              (std::vector<MapBlock>{{0, static_cast<uint64_t>(sector) * 512, '+'},
+                                     {static_cast<uint64_t>(sector) * 512, (1440u - sector) * 512u, '?'}}));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    runner.InterruptWhenDrawn("");
+    runner.UseSlowDrive(false);
+    EXPECT_EQ(Run(command).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 1));
+    EXPECT_EQ(ReadMapBlocks(Path("game.map")), (std::vector<MapBlock>{{0, 737280, '+'}}));
 }
 
 TEST_F(InterruptionTest, RTellsWhatTheDiskHolds)
