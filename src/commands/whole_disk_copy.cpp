@@ -1,6 +1,7 @@
 // Commands V and R: a disk of each MSX media type, a track side at a time,
 // to and from a virtual disk file, and R's reading back of what it wrote.
 #include "commands.h"
+#include "track_sides.h"
 #include "../image/disk_lines.h"
 #include "../image/image_files.h"
 #include "../image/interruption.h"
@@ -19,77 +20,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace {
 
 constexpr long kWholeDiskBytes = kWholeDiskSectors * static_cast<long>(kSectorSize);
-
-// The sectors that V and R move of a disk of the media type, a track side
-// at a time (half of one on a 1.44 MB disk, whose track sides are larger
-// than a device call moves), and how many make such a step.
-struct Layout {
-    const MediaType* media;
-    int sectors;
-    int trackSectors;
-};
-
-Layout LayoutOf(int mediaType)
-{
-    const MediaType& media = kMediaTypes[mediaType];
-    return {&media, TotalSectors(media), std::min(media.sectorsPerTrack, static_cast<int>(kTrackSectors))};
-}
-
-// The sectors of the track side that begins at first.
-DWORD SectorsOfTrack(const Layout& layout, int first)
-{
-    return static_cast<DWORD>(std::min(layout.trackSectors, layout.sectors - first));
-}
-
-// Numbers the disk as the media type, and says which type it is unless it
-// is a whole 720 KB disk.
-Layout UseMediaType(BYTE drive, int mediaType, const char* what)
-{
-    const MediaType& media = kMediaTypes[mediaType];
-    const Layout layout = LayoutOf(mediaType);
-    SetDiskGeometry(drive, media.heads, media.sectorsPerTrack);
-    if (mediaType != 0)
-        std::fprintf(stderr, "The %s is %s: %d sectors.\n", what, media.name, layout.sectors);
-    return layout;
-}
-
-// Whether the disk in the drive holds every sector of the layout, where the
-// system tells its size; if not, says so.
-bool DriveHoldsLayout(BYTE drive, const Layout& layout)
-{
-    const DWORD held = g_sectorDevice->DiskSectors(g_diskHandle, drive);
-    const DWORD needed = DriveSector(static_cast<DWORD>(layout.sectors - 1)) + 1;
-    if (held == 0 || needed <= held)
-        return true;
-    std::fprintf(stderr, "The drive holds %lu sectors; the image is %s: %d.\n", static_cast<unsigned long>(held),
-                 layout.media->name, layout.sectors);
-    return false;
-}
-
-// Reads a track side into the buffer with one call to the device. When that
-// call fails, each of its sectors is read alone, so that every sector that
-// cannot be read is reported, tried again as often as asked and stored as
-// zeros, and every other is kept, as if the disk were read sector by
-// sector. Returns false when the disk went away.
-bool ReadTrack(BYTE drive, int first, DWORD count, BYTE* buffer, SectorReads& reads)
-{
-    // What the device reports as read without filling it stays zeros.
-    std::memset(buffer, 0, count * kSectorSize);
-    if (g_sectorDevice->ReadSectors(g_diskHandle, drive, first, count, buffer)) {
-        reads.anyRead = true;
-        std::fill_n(reads.statuses.begin() + first, count, kSectorRead);
-        return true;
-    }
-    std::vector<int> sectors(count);
-    std::iota(sectors.begin(), sectors.end(), first);
-    return ReadSectorsAlone(drive, sectors, first, buffer, reads);
-}
 
 // What R's writes came to: the sectors that could not be written, and why
 // it stopped early, if it did.

@@ -16,8 +16,15 @@ namespace {
 // names one; a "/M" in VLDK, set for new images, does not change V.
 bool CopyDiskToImageWithSetting(const char* drive, const char* file)
 {
-    return CopyDiskToImage(drive, file, g_commandLineMediaType,
-                           {g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes});
+    const Rescue rescue{g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes};
+    if (g_hashListPath[0] != '\0')
+        return CopyDiskToNamedImage(drive, file, g_commandLineMediaType, rescue, g_hashListPath);
+    return CopyDiskToImage(drive, file, g_commandLineMediaType, rescue);
+}
+
+bool CompareDiskWithImageWithSetting(const char* drive, const char* file)
+{
+    return CompareDiskWithImage(drive, file, g_retries);
 }
 
 bool MakeImageFromDiskWithSetting(const char* drive, const char* newFile)
@@ -72,6 +79,7 @@ const Command kCommands[] = {
     // A second word after the drive could be meant as the boot sector
     // file: F takes exactly one, and that comes from /B.
     {'F', nullptr, FormatDiskWithSettings, false},
+    {'C', CompareDiskWithImageWithSetting, nullptr, false},
 };
 
 void PrintMediaTypeLine(const Command& command)
@@ -93,6 +101,9 @@ void ChooseBaseBootSectorFile(const char* commandWord)
 bool RunCommand(const char* const argv[], int leadingCount)
 {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argv[1][0])));
+    // I takes every parameter before the options: the image files.
+    if (letter == 'I' && leadingCount >= 3)
+        return IdentifyImages(argv + 2, leadingCount - 2, g_hashListPath);
     for (const Command& command : kCommands) {
         if (command.letter != letter)
             continue;

@@ -1,3 +1,4 @@
+#include "md5_digest.h"
 #include "sha1_digest.h"
 
 #include "windows_api.h"
@@ -34,21 +35,32 @@ bool FindCryptoApi(CryptoApi& api)
         && Find(library, "CryptReleaseContext", api.releaseContext);
 }
 
-}  // namespace
-
-bool ComputeSha1(const unsigned char* data, size_t size, unsigned char digest[kSha1Bytes])
+// The digest of the algorithm, of that many bytes.
+bool ComputeDigest(ALG_ID algorithm, const unsigned char* data, size_t size, unsigned char* digest, DWORD bytes)
 {
     CryptoApi api;
     HCRYPTPROV provider;
     if (!FindCryptoApi(api) || !api.acquireContext(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
         return false;
     HCRYPTHASH hash = 0;
-    DWORD length = kSha1Bytes;
-    const bool hashed = api.createHash(provider, CALG_SHA1, 0, 0, &hash)
+    DWORD length = bytes;
+    const bool hashed = api.createHash(provider, algorithm, 0, 0, &hash)
         && api.hashData(hash, data, static_cast<DWORD>(size), 0)
-        && api.getHashParam(hash, HP_HASHVAL, digest, &length, 0) && length == kSha1Bytes;
+        && api.getHashParam(hash, HP_HASHVAL, digest, &length, 0) && length == bytes;
     if (hash != 0)
         api.destroyHash(hash);
     api.releaseContext(provider, 0);
     return hashed;
+}
+
+}  // namespace
+
+bool ComputeSha1(const unsigned char* data, size_t size, unsigned char digest[kSha1Bytes])
+{
+    return ComputeDigest(CALG_SHA1, data, size, digest, kSha1Bytes);
+}
+
+bool ComputeMd5(const unsigned char* data, size_t size, unsigned char digest[kMd5Bytes])
+{
+    return ComputeDigest(CALG_MD5, data, size, digest, kMd5Bytes);
 }

@@ -27,5 +27,7 @@ bool KeepReadImage(OutputFile& file, const char* fileName, const std::vector<BYT
         kept = SaveRescueMap(rescue.mapFile, reads.statuses, !reads.wentAway);
     if (kept && rescue.hashes)
         PrintImageChecksums(keptAs.c_str(), image);
+    if (kept && rescue.identify != nullptr)
+        rescue.identify(image);
     return kept;
 }

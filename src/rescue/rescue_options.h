@@ -1,10 +1,14 @@
 // How V rescues a worn disk.
 #pragma once
 
+#include <vector>
+
 // How many more times V reads a sector that failed, the map of what it read
-// (null: none), and whether it ends with the image's size and checksums.
+// (null: none), whether it ends with the image's size and checksums, and
+// what then names the image (null: nothing).
 struct Rescue {
     int retries = 0;
     const char* mapFile = nullptr;
     bool hashes = false;
+    void (*identify)(const std::vector<unsigned char>& image) = nullptr;
 };
