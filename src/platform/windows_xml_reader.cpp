@@ -35,11 +35,14 @@ bool FindComApi(ComApi& api)
         && Find(automation, "SysAllocString", api.allocString) && Find(automation, "SysFreeString", api.freeString);
 }
 
-// MSXML 6, then 3 (which answers for the version-independent name too).
+// The classes and the interface are named here, not taken from a library:
+// MSXML 6's document, then MSXML 3's.
 const CLSID kDocumentClasses[] = {
     {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}},
     {0xf5078f32, 0xc551, 0x11d3, {0x89, 0xb9, 0x00, 0x00, 0xf8, 0x1f, 0xe2, 0x21}},
 };
+
+const IID kDocument2Interface = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 
 // UTF-16 to UTF-8 here, since the first Windows 95 converts to no UTF-8.
 std::string Utf8Of(const wchar_t* text, size_t length)
@@ -132,7 +135,7 @@ IXMLDOMDocument2* CreateDocument(const ComApi& api)
 {
     for (const CLSID& documentClass : kDocumentClasses) {
         IXMLDOMDocument2* document = nullptr;
-        if (api.createInstance(documentClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IXMLDOMDocument2),
+        if (api.createInstance(documentClass, nullptr, CLSCTX_INPROC_SERVER, kDocument2Interface,
                                reinterpret_cast<void**>(&document))
             == S_OK)
             return document;
