@@ -83,7 +83,8 @@ bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size
     const size_t disks = lists.entries.size();
     const std::string held = " (" + WithThousands(disks) + (disks == 1 ? " disk)" : " disks)");
     if (count == 1)
-        std::fprintf(stderr, "It is not in the hash list%s: a new dump, or a disk that was written to.\n", held.c_str());
+        std::fprintf(stderr, "It is not in the hash list%s: a new dump, or a disk that was written to.\n",
+                     held.c_str());
     else
         std::fprintf(stderr, "It is in none of %s hash lists%s: a new dump, or a disk that was written to.\n",
                      WithThousands(count).c_str(), held.c_str());

@@ -2,6 +2,7 @@
 #include "sha1_digest.h"
 
 #include "windows_api.h"
+#include "windows_run_time_functions.h"
 
 #include <wincrypt.h>
 
@@ -19,20 +20,15 @@ struct CryptoApi {
     decltype(&CryptReleaseContext) releaseContext;
 };
 
-template <typename Function>
-bool Find(HMODULE library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-    return function != nullptr;
-}
-
 bool FindCryptoApi(CryptoApi& api)
 {
     const HMODULE library = LoadLibraryA("ADVAPI32.DLL");
-    return library != nullptr && Find(library, "CryptAcquireContextA", api.acquireContext)
-        && Find(library, "CryptCreateHash", api.createHash) && Find(library, "CryptHashData", api.hashData)
-        && Find(library, "CryptGetHashParam", api.getHashParam) && Find(library, "CryptDestroyHash", api.destroyHash)
-        && Find(library, "CryptReleaseContext", api.releaseContext);
+    return library != nullptr && FindFunction(library, "CryptAcquireContextA", api.acquireContext)
+        && FindFunction(library, "CryptCreateHash", api.createHash)
+        && FindFunction(library, "CryptHashData", api.hashData)
+        && FindFunction(library, "CryptGetHashParam", api.getHashParam)
+        && FindFunction(library, "CryptDestroyHash", api.destroyHash)
+        && FindFunction(library, "CryptReleaseContext", api.releaseContext);
 }
 
 // The digest of the algorithm, of that many bytes.

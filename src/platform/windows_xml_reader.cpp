@@ -1,6 +1,7 @@
 #include "xml_reader.h"
 
 #include "windows_api.h"
+#include "windows_run_time_functions.h"
 
 #include <msxml2.h>
 
@@ -19,20 +20,15 @@ struct ComApi {
     void(WINAPI* freeString)(BSTR text);
 };
 
-template <typename Function>
-bool Find(HMODULE library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-    return function != nullptr;
-}
-
 bool FindComApi(ComApi& api)
 {
     const HMODULE ole = LoadLibraryA("OLE32.DLL");
     const HMODULE automation = LoadLibraryA("OLEAUT32.DLL");
-    return ole != nullptr && automation != nullptr && Find(ole, "CoInitialize", api.initialize)
-        && Find(ole, "CoUninitialize", api.uninitialize) && Find(ole, "CoCreateInstance", api.createInstance)
-        && Find(automation, "SysAllocString", api.allocString) && Find(automation, "SysFreeString", api.freeString);
+    return ole != nullptr && automation != nullptr && FindFunction(ole, "CoInitialize", api.initialize)
+        && FindFunction(ole, "CoUninitialize", api.uninitialize)
+        && FindFunction(ole, "CoCreateInstance", api.createInstance)
+        && FindFunction(automation, "SysAllocString", api.allocString)
+        && FindFunction(automation, "SysFreeString", api.freeString);
 }
 
 // The classes and the interface are named here, not taken from a library:

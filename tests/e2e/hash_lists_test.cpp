@@ -66,8 +66,8 @@ std::string ChecksumLine(const std::string& shown, const Dump& dump)
 // The name of the disk of each media type: an entity, UTF-8 letters.
 std::string TosecName(int mediaType)
 {
-    return "Xak & Friends (1989)(\xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF\xE3\x83\xAD)(Disk " + std::to_string(mediaType + 1)
-        + " of 4).dsk";
+    return "Xak & Friends (1989)(\xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF\xE3\x83\xAD)(Disk "
+        + std::to_string(mediaType + 1) + " of 4).dsk";
 }
 
 std::string Escaped(const std::string& text)
