@@ -1,4 +1,4 @@
-// The six command routines. Each prints its own progress and failure lines
+// The command routines. Each prints its own progress and failure lines
 // and returns whether it succeeded.
 #pragma once
 
@@ -10,6 +10,19 @@ class OutputFile;
 // V copies the sectors of the media type (-1: the type that the disk's boot
 // sector describes, or a whole 720 KB disk).
 bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue = {});
+// V with the hash lists of the file or folder: the image ends with its
+// checksums and the lines that name it from the lists. Lists that cannot be
+// read stop V before it opens the disk.
+bool CopyDiskToNamedImage(const char* driveParameter, const char* fileName, int mediaType, Rescue rescue,
+                          const char* listPath);
+// I: each image file's checksums and the lines that name it from the hash
+// lists of the file or folder. Returns false when a file or every list could
+// not be read.
+bool IdentifyImages(const char* const files[], int count, const char* listPath);
+// C compares the disk with the image, reading the disk a track side at a
+// time and writing nothing, each unreadable sector tried again retries more
+// times. Returns whether the disk holds the image.
+bool CompareDiskWithImage(const char* driveParameter, const char* fileName, int retries);
 // With verify, R and B then read back from the disk what they wrote.
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify);
 bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, bool verify);

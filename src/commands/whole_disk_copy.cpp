@@ -1,6 +1,7 @@
 // Commands V and R: a disk of each MSX media type, a track side at a time,
 // to and from a virtual disk file, and R's reading back of what it wrote.
 #include "commands.h"
+#include "track_sides.h"
 #include "../image/disk_capacity.h"
 #include "../image/disk_lines.h"
 #include "../image/image_files.h"
@@ -25,52 +26,6 @@
 namespace {
 
 constexpr long kWholeDiskBytes = kWholeDiskSectors * static_cast<long>(kSectorSize);
-
-// The sectors that V and R move of a disk of the media type, a track side
-// at a time (half of one on a 1.44 MB disk, whose track sides are larger
-// than a device call moves), and how many make such a step.
-struct Layout {
-    const MediaType* media;
-    int sectors;
-    int trackSectors;
-};
-
-Layout LayoutOf(int mediaType)
-{
-    const MediaType& media = kMediaTypes[mediaType];
-    return {&media, TotalSectors(media), std::min(media.sectorsPerTrack, static_cast<int>(kTrackSectors))};
-}
-
-// The sectors of the track side that begins at first.
-DWORD SectorsOfTrack(const Layout& layout, int first)
-{
-    return static_cast<DWORD>(std::min(layout.trackSectors, layout.sectors - first));
-}
-
-// Numbers the disk as the media type, and says which type it is unless it
-// is a whole 720 KB disk.
-Layout UseMediaType(BYTE drive, int mediaType, const char* what)
-{
-    const MediaType& media = kMediaTypes[mediaType];
-    const Layout layout = LayoutOf(mediaType);
-    SetDiskGeometry(drive, media.heads, media.sectorsPerTrack);
-    if (mediaType != 0)
-        std::fprintf(stderr, "The %s is %s: %d sectors.\n", what, media.name, layout.sectors);
-    return layout;
-}
-
-// Whether the disk in the drive holds every sector of the layout, where the
-// system tells its size; if not, says so.
-bool DriveHoldsLayout(BYTE drive, const Layout& layout)
-{
-    const DWORD held = g_sectorDevice->DiskSectors(g_diskHandle, drive);
-    const DWORD needed = DriveSector(static_cast<DWORD>(layout.sectors - 1)) + 1;
-    if (held == 0 || needed <= held)
-        return true;
-    std::fprintf(stderr, "The drive holds %lu sectors; the image is %s: %d.\n", static_cast<unsigned long>(held),
-                 layout.media->name, layout.sectors);
-    return false;
-}
 
 // What R's writes came to: the sectors that could not be written, and why
 // it stopped early, if it did.

@@ -28,6 +28,8 @@ void PrintUsage(std::FILE* stream)
                  "N make New virtual disk file from virtual disk file P1:Source file name P2:New file name\n"
                  "S Save real disk's boot sector to file. P1:Drive P2:File name\n"
                  "F Format real disk for MSX, with an empty file system. P1:Drive (/M, /B and /V apply.)\n"
+                 "C Compare real disk with virtual disk file; writes nothing. P1:Drive P2:File name\n"
+                 "I Identify virtual disk files from hash lists (/I). P1 P2 ...:File names\n"
                  "%s"
                  "Option:\n"
                  "/M?? :new virtual disk Media type. 29:2DD,9sec. 28:2DD,8sec. 19:1DD,9sec 18:1DD,8sec "
@@ -37,6 +39,7 @@ void PrintUsage(std::FILE* stream)
                  "/R? Retry each sector that V could not read up to ? more times, 1 to 99.\n"
                  "/L* Map file of what V read (V command uses it): a later V fills in what is missing.\n"
                  "/H V ends with the image's size, CRC32 and SHA-1.\n"
+                 "/I* Hash lists, a file or folder of .dat and .xml files: V and I name the image from them.\n"
                  "\n",
                  kUsageDriveLine);
 }

@@ -16,8 +16,15 @@ namespace {
 // names one; a "/M" in VLDK, set for new images, does not change V.
 bool CopyDiskToImageWithSetting(const char* drive, const char* file)
 {
-    return CopyDiskToImage(drive, file, g_commandLineMediaType,
-                           {g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes});
+    const Rescue rescue{g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes};
+    if (g_hashListPath[0] != '\0')
+        return CopyDiskToNamedImage(drive, file, g_commandLineMediaType, rescue, g_hashListPath);
+    return CopyDiskToImage(drive, file, g_commandLineMediaType, rescue);
+}
+
+bool CompareDiskWithImageWithSetting(const char* drive, const char* file)
+{
+    return CompareDiskWithImage(drive, file, g_retries);
 }
 
 bool MakeImageFromDiskWithSetting(const char* drive, const char* newFile)
@@ -75,6 +82,7 @@ const Command kCommands[] = {
     // A second word after the drive could be meant as the boot sector
     // file: F takes exactly one, and that comes from /B.
     {'F', nullptr, FormatDiskWithSettings, false, true},
+    {'C', CompareDiskWithImageWithSetting, nullptr, false, false},
 };
 
 const Command* CommandOf(const char* commandWord)
@@ -107,6 +115,9 @@ void ChooseBaseBootSectorFile(const char* commandWord, int leadingCount)
 
 bool RunCommand(const char* const argv[], int leadingCount)
 {
+    // I takes every parameter before the options: the image files.
+    if (std::toupper(static_cast<unsigned char>(argv[1][0])) == 'I' && leadingCount >= 3)
+        return IdentifyImages(argv + 2, leadingCount - 2, g_hashListPath);
     if (const Command* command = CommandOf(argv[1])) {
         if (leadingCount >= 4 && command->withTwoParameters != nullptr) {
             PrintMediaTypeLine(*command);

@@ -82,6 +82,13 @@ bool SetRetries(const char* value, size_t length, bool)
 }
 
 
+bool SetHashListPath(const char* value, size_t length, bool)
+{
+    if (length == 0 || !SetName(g_hashListPath, value, length))
+        g_refusedOption = "/I takes the file or folder of your hash lists, as long as a path may be.";
+    return true;
+}
+
 // Every option: its letter, the long name that users of other programs may
 // type for it ("--verify"), and what it sets: a value option's setter, or a
 // switch's flag (the rest of a switch's word is passed over).
@@ -101,6 +108,7 @@ const Option kOptions[] = {
     {'L', "map", SetMapFile, nullptr},
     {'V', "verify", nullptr, &g_verifyWrites},
     {'H', "hash", nullptr, &g_printHashes},
+    {'I', "identify", SetHashListPath, nullptr},
 };
 
 // The option that the word or token names, or null.

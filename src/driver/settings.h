@@ -25,6 +25,9 @@ constexpr int kMostRetries = 99;
 extern int g_retries;
 extern char g_mapFile[kBaseBootSectorFileCapacity];
 extern bool g_printHashes;
+// The file or folder of the hash lists that V and I name images from ("" for
+// none).
+extern char g_hashListPath[kBaseBootSectorFileCapacity];
 // The line that refuses an option's value, null when every value was taken:
 // a rescue option typed wrong must not be passed over in silence.
 extern const char* g_refusedOption;

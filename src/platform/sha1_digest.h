@@ -24,3 +24,11 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The digest of bytes all at hand; false where the system offers no SHA-1.
+inline bool ComputeSha1(const unsigned char* data, size_t size, unsigned char digest[kSha1Bytes])
+{
+    Sha1Digest sha1;
+    sha1.Add(data, size);
+    return sha1.Finish(digest);
+}

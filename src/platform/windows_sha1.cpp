@@ -1,6 +1,8 @@
+#include "md5_digest.h"
 #include "sha1_digest.h"
 
 #include "windows_api.h"
+#include "windows_run_time_functions.h"
 
 #include <wincrypt.h>
 
@@ -18,55 +20,69 @@ struct CryptoApi {
     decltype(&CryptReleaseContext) releaseContext;
 };
 
-template <typename Function>
-bool Find(HMODULE library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-    return function != nullptr;
-}
-
 bool FindCryptoApi(CryptoApi& api)
 {
     const HMODULE library = LoadLibraryA("ADVAPI32.DLL");
-    return library != nullptr && Find(library, "CryptAcquireContextA", api.acquireContext)
-        && Find(library, "CryptCreateHash", api.createHash) && Find(library, "CryptHashData", api.hashData)
-        && Find(library, "CryptGetHashParam", api.getHashParam) && Find(library, "CryptDestroyHash", api.destroyHash)
-        && Find(library, "CryptReleaseContext", api.releaseContext);
+    return library != nullptr && FindFunction(library, "CryptAcquireContextA", api.acquireContext)
+        && FindFunction(library, "CryptCreateHash", api.createHash)
+        && FindFunction(library, "CryptHashData", api.hashData)
+        && FindFunction(library, "CryptGetHashParam", api.getHashParam)
+        && FindFunction(library, "CryptDestroyHash", api.destroyHash)
+        && FindFunction(library, "CryptReleaseContext", api.releaseContext);
 }
 
-}  // namespace
-
-struct Sha1Digest::State {
+// A hash of the algorithm, open from its making to its end: the bytes come
+// in pieces. hashing stays true while every piece so far went into it.
+struct CryptoHash {
     CryptoApi api;
     HCRYPTPROV provider = 0;
     HCRYPTHASH hash = 0;
-    bool hashing = false;  // every piece so far went into the hash
+    bool hashing = false;
+
+    explicit CryptoHash(ALG_ID algorithm)
+    {
+        hashing = FindCryptoApi(api)
+            && api.acquireContext(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)
+            && api.createHash(provider, algorithm, 0, 0, &hash);
+    }
+    ~CryptoHash()
+    {
+        if (hash != 0)
+            api.destroyHash(hash);
+        if (provider != 0)
+            api.releaseContext(provider, 0);
+    }
+    CryptoHash(const CryptoHash&) = delete;
+    CryptoHash& operator=(const CryptoHash&) = delete;
+
+    void Add(const unsigned char* data, size_t size)
+    {
+        hashing = hashing && api.hashData(hash, data, static_cast<DWORD>(size), 0);
+    }
+    bool Finish(unsigned char* digest, DWORD bytes)
+    {
+        DWORD length = bytes;
+        return hashing && api.getHashParam(hash, HP_HASHVAL, digest, &length, 0) && length == bytes;
+    }
 };
 
-Sha1Digest::Sha1Digest() : state_(new State)
-{
-    State& state = *state_;
-    state.hashing = FindCryptoApi(state.api)
-        && state.api.acquireContext(&state.provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)
-        && state.api.createHash(state.provider, CALG_SHA1, 0, 0, &state.hash);
-}
+}  // namespace
 
-Sha1Digest::~Sha1Digest()
-{
-    if (state_->hash != 0)
-        state_->api.destroyHash(state_->hash);
-    if (state_->provider != 0)
-        state_->api.releaseContext(state_->provider, 0);
-}
+struct Sha1Digest::State : CryptoHash {
+    State() : CryptoHash(CALG_SHA1) {}
+};
 
-void Sha1Digest::Add(const unsigned char* data, size_t size)
-{
-    state_->hashing = state_->hashing && state_->api.hashData(state_->hash, data, static_cast<DWORD>(size), 0);
-}
+Sha1Digest::Sha1Digest() : state_(new State) {}
 
-bool Sha1Digest::Finish(unsigned char digest[kSha1Bytes])
+Sha1Digest::~Sha1Digest() = default;
+
+void Sha1Digest::Add(const unsigned char* data, size_t size) { state_->Add(data, size); }
+
+bool Sha1Digest::Finish(unsigned char digest[kSha1Bytes]) { return state_->Finish(digest, kSha1Bytes); }
+
+bool ComputeMd5(const unsigned char* data, size_t size, unsigned char digest[kMd5Bytes])
 {
-    DWORD length = kSha1Bytes;
-    return state_->hashing && state_->api.getHashParam(state_->hash, HP_HASHVAL, digest, &length, 0)
-        && length == kSha1Bytes;
+    CryptoHash md5(CALG_MD5);
+    md5.Add(data, size);
+    return md5.Finish(digest, kMd5Bytes);
 }

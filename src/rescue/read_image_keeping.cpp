@@ -100,6 +100,8 @@ bool KeepReadImage(RescueFiles& files, const SectorReads& reads, const Rescue& r
     }
     if (rescue.hashes)
         files.checksums.Print(imageName.c_str());
+    if (rescue.identify != nullptr)
+        rescue.identify(imageName.c_str());
     // The same command goes on where the names are those it gave.
     if (stoppedAt >= 0 && inPlace && mapNamed) {
         PrintMessage("Interrupted at sector %d. %s and %s keep what was read; run the same command again to go "

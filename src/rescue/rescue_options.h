@@ -2,9 +2,11 @@
 #pragma once
 
 // How many more times V reads a sector that failed, the map of what it read
-// (null: none), and whether it ends with the image's size and checksums.
+// (null: none), whether it ends with the image's size and checksums, and
+// what then names the image kept (null: nothing).
 struct Rescue {
     int retries = 0;
     const char* mapFile = nullptr;
     bool hashes = false;
+    void (*identify)(const char* keptImage) = nullptr;
 };

@@ -20,9 +20,8 @@ std::string PlaceOf(int sector, int diskSectors)
     return place;
 }
 
-// "100 (track 5 side 1 sector 2), 640 to 1439 (track 35 side 1 sector 5 to
-// track 79 side 1 sector 9)": a run of sectors one after another is given
-// by its ends.
+}  // namespace
+
 std::string PlacesOf(const std::vector<int>& sectors, int diskSectors)
 {
     std::string places;
@@ -41,8 +40,6 @@ std::string PlacesOf(const std::vector<int>& sectors, int diskSectors)
     }
     return places;
 }
-
-}  // namespace
 
 void PrintUnreadSectors(const std::vector<int>& sectors, int diskSectors)
 {

@@ -3,7 +3,13 @@
 // could not be read can be told from real zeros afterwards.
 #pragma once
 
+#include <string>
 #include <vector>
+
+// "100 (track 5 side 1 sector 2), 640 to 1439 (track 35 side 1 sector 5 to
+// track 79 side 1 sector 9)": where each sector lies; a run of sectors one
+// after another is given by its ends.
+std::string PlacesOf(const std::vector<int>& sectors, int diskSectors);
 
 // The sectors are ascending. Each is placed on a disk of diskSectors sectors
 // on 80 tracks, as "100 (track 5 side 1 sector 2)" (one side up to 9

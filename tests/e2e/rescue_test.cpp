@@ -5,13 +5,13 @@
 #include "drive_fixture.h"
 #include "fuse_mount.h"
 #include "../block_devices.h"
+#include "worn_disk.h"
 #include "../image_layout.h"
 #include "../mapfile_reader.h"
 #include "../requirements.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -325,30 +325,6 @@ TEST_F(RescueTest, AMapThatMayNotBeReplacedKeepsBothBeside)
     EXPECT_EQ(ReadFileBytes(Path("shared/game-2.dsk")), ReadFileBytes(disk));
     EXPECT_EQ(ReadMapBlocks(Path("shared/game-2.map")), (std::vector<MapBlock>{{0, 737280, '+'}}));
 }
-
-// The worn disk: an image served by worn-disk-fs, mounted in the test's
-// folder for the life of the test.
-class WornDisk {
-public:
-    WornDisk(const std::string& image, const std::string& mountPoint, const std::vector<std::string>& faults)
-        : mountPoint_(mountPoint), mount_(mountPoint, WordsFor(image, mountPoint, faults))
-    {
-    }
-
-    std::string Path() const { return mountPoint_ + "/disk"; }
-
-private:
-    static std::vector<std::string> WordsFor(const std::string& image, const std::string& mountPoint,
-                                             const std::vector<std::string>& faults)
-    {
-        std::vector<std::string> words = {VELDISK_WORN_DISK_FS, image, mountPoint};
-        words.insert(words.end(), faults.begin(), faults.end());
-        return words;
-    }
-
-    std::string mountPoint_;
-    FuseMount mount_;
-};
 
 class WornDiskTest : public RescueTest {
 protected:
