@@ -239,7 +239,8 @@ int MediaTypeOfDisk(BYTE drive, BYTE* buffer, int named)
 
 }  // namespace
 
-bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue)
+bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue,
+                     DiskFacts* facts)
 {
     std::vector<char> mapped;
     const MapLoad map = rescue.mapFile != nullptr ? LoadRescueMap(rescue.mapFile, mapped) : MapLoad::Missing;
@@ -288,6 +289,8 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     image.resize(layout.sectors * kSectorSize, 0);
     for (int sector = written; sector < layout.sectors && complete; ++sector)
         complete = file.WriteSector(image.data() + sector * kSectorSize);
+    if (facts != nullptr)
+        facts->unreadSectors = layout.sectors - static_cast<int>(reads.SectorsThat(kSectorRead).size());
     return complete && KeepReadImage(file, fileName, image, reads, rescue) && !reads.wentAway
         && reads.SectorsThat(kSectorUnread).empty();
 }

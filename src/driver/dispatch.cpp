@@ -16,8 +16,12 @@ namespace {
 // names one; a "/M" in VLDK, set for new images, does not change V.
 bool CopyDiskToImageWithSetting(const char* drive, const char* file)
 {
-    return CopyDiskToImage(drive, file, g_commandLineMediaType,
-                           {g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes});
+    const Rescue rescue{g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes};
+    if (g_diskBox)
+        return CopyDisksToImages(drive, file, g_commandLineMediaType, rescue);
+    if (g_printHashes)
+        return CopyDiskToImageLogged(drive, file, g_commandLineMediaType, rescue);
+    return CopyDiskToImage(drive, file, g_commandLineMediaType, rescue);
 }
 
 bool MakeImageFromDiskWithSetting(const char* drive, const char* newFile)
@@ -32,6 +36,8 @@ bool MakeImageFromFileWithSetting(const char* source, const char* newFile)
 
 bool CopyImageToDiskWithSetting(const char* file, const char* drive)
 {
+    if (g_diskBox)
+        return CopyImageToDisks(file, drive, g_verifyWrites);
     return CopyImageToDisk(file, drive, g_verifyWrites);
 }
 
@@ -52,6 +58,8 @@ bool MakeImageFromBaseBootSector(const char* newFile)
 
 bool FormatDiskWithSettings(const char* drive)
 {
+    if (g_diskBox)
+        return FormatDisks(drive, g_baseBootSectorFile, g_mediaType, g_verifyWrites);
     return FormatDisk(drive, g_baseBootSectorFile, g_mediaType, g_verifyWrites);
 }
 

@@ -99,6 +99,7 @@ const Option kOptions[] = {
     {'L', "map", SetMapFile, nullptr},
     {'V', "verify", nullptr, &g_verifyWrites},
     {'H', "hash", nullptr, &g_printHashes},
+    {'D', "disks", nullptr, &g_diskBox},
 };
 
 // The option that the word or token names, or null.

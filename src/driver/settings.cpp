@@ -10,6 +10,7 @@ bool g_verifyWrites = false;
 int g_retries = 0;
 char g_mapFile[kBaseBootSectorFileCapacity] = "";
 bool g_printHashes = false;
+bool g_diskBox = false;
 const char* g_refusedOption = nullptr;
 
 void SetDefaultSettings()
@@ -22,5 +23,6 @@ void SetDefaultSettings()
     g_retries = 0;
     g_mapFile[0] = '\0';
     g_printHashes = false;
+    g_diskBox = false;
     g_refusedOption = nullptr;
 }

@@ -25,6 +25,8 @@ constexpr int kMostRetries = 99;
 extern int g_retries;
 extern char g_mapFile[kBaseBootSectorFileCapacity];
 extern bool g_printHashes;
+// Whether V, R and F run on one disk after another (/D).
+extern bool g_diskBox;
 // The line that refuses an option's value, null when every value was taken:
 // a rescue option typed wrong must not be passed over in silence.
 extern const char* g_refusedOption;

@@ -36,6 +36,8 @@ void WatchForInterruptions() { SetConsoleCtrlHandler(OnStopRequest, TRUE); }
 
 void RemoveOnSecondStop(const char* name) { g_removedOnSecondStop.store(name); }
 
+void ForgetStopRequest() { g_stopRequests = 0; }
+
 bool Interrupted() { return g_stopRequests.load() > 0; }
 
 bool StopRequested(int sector)
