@@ -2,6 +2,7 @@
 // map that a later run from another drive fills in, and, on Linux, a worn
 // disk served by a FUSE file system whose chosen sectors fail.
 #include "drive_fixture.h"
+#include "worn_disk.h"
 #include "../image_layout.h"
 #include "../mapfile_reader.h"
 #include "../requirements.h"
@@ -138,45 +139,6 @@ TEST_F(RescueTest, AMistypedRetryCountRefusesTheRun)
         EXPECT_FALSE(FileExists(Path("disk.dsk")));
     }
 }
-
-// The worn disk: an image served by worn-disk-fs, mounted in the test's
-// folder, its daemon stopped and the mount gone at the end.
-class WornDisk {
-public:
-    WornDisk(const std::string& image, const std::string& mountPoint, const std::vector<std::string>& faults)
-        : mountPoint_(mountPoint)
-    {
-        std::filesystem::create_directory(mountPoint);
-        std::vector<std::string> words = {VELDISK_WORN_DISK_FS, image, mountPoint};
-        words.insert(words.end(), faults.begin(), faults.end());
-        daemon_ = fork();
-        if (daemon_ == 0) {
-            std::vector<char*> argv;
-            for (auto& word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        // The mount is there once its file is.
-        struct stat status;
-        for (int tries = 0; tries < 500 && stat(Path().c_str(), &status) != 0; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-    ~WornDisk()
-    {
-        std::system(("fusermount3 -u -z '" + mountPoint_ + "' 2>/dev/null").c_str());
-        kill(daemon_, SIGTERM);
-        waitpid(daemon_, nullptr, 0);
-    }
-
-    std::string Path() const { return mountPoint_ + "/disk"; }
-
-private:
-    std::string mountPoint_;
-    pid_t daemon_ = -1;
-};
 
 class WornDiskTest : public RescueTest {
 protected:
