@@ -37,6 +37,8 @@ void PrintUsage(std::FILE* stream)
                  "/R? Retry each sector that V could not read up to ? more times, 1 to 99.\n"
                  "/L* Map file of what V read: a later V fills in what is missing.\n"
                  "/H V ends with the image's size, CRC32 and SHA-1.\n"
+                 "/D V, R and F one disk after another, with a wait between disks; V names each image\n"
+                 "   from P2, box-##.dsk: box-01.dsk, box-02.dsk..., and logs each in box.log.\n"
                  "\n",
                  kUsageDriveLine);
 }

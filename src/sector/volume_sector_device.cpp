@@ -218,6 +218,24 @@ BOOL VolumeSectorDevice::FormatTrack(HANDLE handle, int, DWORD cylinder, DWORD h
                            sizeof badTracks, &returned, nullptr);
 }
 
+// The volume, opened for the question alone and without a lock, answers
+// IOCTL_STORAGE_CHECK_VERIFY: "not ready" is a drive without a disk, from
+// the open or from the question; any other failure, a drive that does not
+// tell.
+DiskPresence VolumeSectorDevice::DiskInDrive(int drive)
+{
+    char name[16];
+    wsprintfA(name, "\\.\%c:", 'A' + drive);
+    HANDLE volume = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    DWORD error = volume == INVALID_HANDLE_VALUE ? GetLastError() : SendFsctl(volume, IOCTL_STORAGE_CHECK_VERIFY);
+    if (volume != INVALID_HANDLE_VALUE)
+        CloseHandle(volume);
+    if (error == 0)
+        return DiskPresence::Present;
+    return error == ERROR_NOT_READY ? DiskPresence::Absent : DiskPresence::Untold;
+}
+
 DWORD VolumeSectorDevice::SendFsctl(HANDLE handle, DWORD code)
 {
     DWORD returned;

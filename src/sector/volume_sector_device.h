@@ -15,6 +15,7 @@ public:
     void SetMediaGeometry(HANDLE handle, int drive, DWORD heads, DWORD sectorsPerTrack) override;
     DWORD DiskSectors(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
+    DiskPresence DiskInDrive(int drive) override;
 
     // Sends a volume control code without buffers: 0, or the last-error value.
     DWORD SendFsctl(HANDLE handle, DWORD code);
