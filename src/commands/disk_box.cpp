@@ -37,7 +37,7 @@ std::string DiskTypeOf(long bytes)
 // The line of the log of V's image, beside it.
 void LogImage(const std::string& logName, const BoxImage& image, BYTE drive)
 {
-    AppendBoxLog(logName, {image.name, DiskTypeOf(image.identity.bytes), image.identity.bytes / kSectorSize,
+    AppendBoxLog(logName, {image.name, DiskTypeOf(image.identity.bytes), image.identity.bytes / static_cast<long>(kSectorSize),
                            image.unreadSectors, image.identity, DriveNameForUser(drive)});
 }
 

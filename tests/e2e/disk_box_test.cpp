@@ -241,8 +241,26 @@ TEST_F(DiskBoxTest, RAndFOneDiskAfterAnother)
             EXPECT_EQ(ReadFileBytes(Path((format ? "f" : "r") + std::to_string(i) + ".img")), format ? formatted : game)
                 << i;
     }
+    // A write-protected second disk: the run goes on, and says which failed.
+    const std::string one = Disk("w1.img", DiskPattern(1440, 1)).path();
+    WriteFileBytes(Path("w2.img"), DiskPattern(1440, 2));
+    loops_.push_back(std::make_unique<LoopDevice>(Path("w2.img"), true));
+    const std::string protectedDisk = loops_.back()->path();
+    const std::string three = Disk("w3.img", DiskPattern(1440, 3)).path();
+    Insert(one);
+    // Ending with Ctrl-C between disks, the status is the disks' own.
+    runner.AnswerInput({Answer(EnterPrompt(2), protectedDisk), Answer(EnterPrompt(3), three),
+                        {EnterPrompt(4), [](pid_t program) { kill(program, SIGINT); }, ""}});
+    RunResult result = Run({"R", "game.dsk", Drive(), "/D"});
+    EXPECT_EQ(result.err, Start() + kRProgress + EnterPrompt(2) + kRProgress + "Can't write Real disk sector 0\n"
+                              + "The disk is write-protected.\n" + EnterPrompt(3) + kRProgress + EnterPrompt(4)
+                              + "3 disks: 2 written, 1 not (disk 2).\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("w3.img")), game);
+    EXPECT_EQ(ReadFileBytes(Path("w2.img")), DiskPattern(1440, 2));
+
     runner.AnswerInput({Answer(EnterPrompt(2), "")});
-    const RunResult result = Run({"R", "missing.dsk", Drive(), "/D"});
+    result = Run({"R", "missing.dsk", Drive(), "/D"});
     EXPECT_EQ(result.err.find("Disk 2"), std::string::npos) << result.err;
     EXPECT_EQ(result.status, 2);
 }

@@ -130,7 +130,7 @@ void ProgramRunner::Answer(pid_t child, int input, const std::string& errPath) c
     size_t from = 0;
     for (const Reply& reply : replies_) {
         size_t found = std::string::npos;
-        for (int tries = 0; tries < 60000; ++tries) {
+        for (int tries = 0; tries < 6000; ++tries) {
             found = ReadAll(errPath).find(reply.waitFor, from);
             siginfo_t ended = {};
             if (found != std::string::npos || waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) != 0
