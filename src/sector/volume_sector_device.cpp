@@ -108,6 +108,9 @@ bool DriveCanFormat(HANDLE volume, MEDIA_TYPE media)
     return false;
 }
 
+// "\\.\A:", the volume of the drive.
+void FormatVolumeName(char* name, int drive) { wsprintfA(name, "\\\\.\\%c:", 'A' + drive); }
+
 }  // namespace
 
 HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
@@ -118,7 +121,7 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
     {
         CloseOnError guard(held, error);
         char name[16];
-        wsprintfA(name, "\\\\.\\%c:", 'A' + drive);
+        FormatVolumeName(name, drive);
         HANDLE volume = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                     nullptr);
         if (volume == INVALID_HANDLE_VALUE) {
@@ -225,7 +228,7 @@ BOOL VolumeSectorDevice::FormatTrack(HANDLE handle, int, DWORD cylinder, DWORD h
 DiskPresence VolumeSectorDevice::DiskInDrive(int drive)
 {
     char name[16];
-    wsprintfA(name, "\\.\%c:", 'A' + drive);
+    FormatVolumeName(name, drive);
     HANDLE volume = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                 nullptr);
     DWORD error = volume == INVALID_HANDLE_VALUE ? GetLastError() : SendFsctl(volume, IOCTL_STORAGE_CHECK_VERIFY);

@@ -265,4 +265,21 @@ TEST_F(DiskBoxTest, RAndFOneDiskAfterAnother)
     EXPECT_EQ(result.status, 2);
 }
 
+// The same box on a drive letter backed by an image file, which also runs
+// under Wine on both Windows families: the disk is changed by changing the
+// file.
+TEST_F(DriveTest, ABoxOnADriveLetterThroughStandardInput)
+{
+    const std::string image = BackImage('A', 1440, 1);
+    runner.AnswerInput({{EnterPrompt(2), [&](pid_t) { WriteFileBytes(image, DiskPattern(1440, 2)); }, "\n"},
+                        {EnterPrompt(3), nullptr, "q\n"}});
+    const RunResult result = Run({"V", "A:", "box-##.dsk", "/D"});
+    EXPECT_EQ(result.err, Start() + kVProgress + EnterPrompt(2) + kVProgress + EnterPrompt(3)
+                              + "2 disks: box-01.dsk to box-02.dsk; 2 whole.\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("box-01.dsk")), DiskPattern(1440, 1));
+    EXPECT_EQ(ReadFileBytes(Path("box-02.dsk")), DiskPattern(1440, 2));
+    EXPECT_EQ(Split(ReadFileText(Path("box.log")), '\n').size(), 3u);
+}
+
 }  // namespace

@@ -131,7 +131,8 @@ void ProgramRunner::Answer(pid_t child, int input, const std::string& errPath) c
     for (const Reply& reply : replies_) {
         size_t found = std::string::npos;
         for (int tries = 0; tries < 6000; ++tries) {
-            found = ReadAll(errPath).find(reply.waitFor, from);
+            const std::string err = ReadAll(errPath);
+            found = (underWine() ? FoldLineEnds(err) : err).find(reply.waitFor, from);
             siginfo_t ended = {};
             if (found != std::string::npos || waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) != 0
                 || ended.si_pid != 0)
