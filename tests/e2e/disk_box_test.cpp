@@ -2,6 +2,7 @@
 // the drive is a name whose disk the test changes between disks, a link to
 // one loop device after another (or to a worn disk), as a user changes the
 // disk in a drive.
+#include "command_output.h"
 #include "drive_fixture.h"
 #include "worn_disk.h"
 #include "../block_devices.h"
@@ -19,24 +20,6 @@
 #include <csignal>
 
 namespace {
-
-std::string OutputOf(const std::string& command)
-{
-    std::string output;
-    if (std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char chunk[256];
-        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            output.append(chunk, got);
-        pclose(pipe);
-    }
-    return output;
-}
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {

@@ -2,6 +2,7 @@
 // map that a later run from another drive fills in, and, on Linux, a worn
 // disk served by a FUSE file system whose chosen sectors fail.
 #include "drive_fixture.h"
+#include "command_output.h"
 #include "worn_disk.h"
 #include "../image_layout.h"
 #include "../mapfile_reader.h"
@@ -20,25 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What a command prints on its standard output, or "" when it cannot run.
-std::string OutputOf(const std::string& command)
-{
-    std::string output;
-    if (std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char chunk[256];
-        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            output.append(chunk, got);
-        pclose(pipe);
-    }
-    return output;
-}
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 // The checksum line of an image, from crc32 and sha1sum.
 std::string ChecksumLine(const std::string& shown, const std::string& path)
