@@ -72,6 +72,10 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         g_lastError = g_fakeApi.lockError;
         return FALSE;
     }
+    if (code == IOCTL_STORAGE_CHECK_VERIFY && g_fakeApi.checkVerifyError != 0) {
+        g_lastError = g_fakeApi.checkVerifyError;
+        return FALSE;
+    }
     if (code != FSCTL_LOCK_VOLUME && g_fakeApi.controlsFail) {
         g_lastError = ERROR_INVALID_FUNCTION;
         return FALSE;

@@ -13,6 +13,7 @@ struct FakeWindowsApi {
     DWORD createError = 0;     // nonzero: CreateFileA fails with it
     DWORD lockError = 0;       // nonzero: FSCTL_LOCK_VOLUME fails with it
     bool controlsFail = false; // every other DeviceIoControl fails
+    DWORD checkVerifyError = 0; // nonzero: IOCTL_STORAGE_CHECK_VERIFY fails with it
     bool closeFails = false;
     bool flushFails = false;
     DWORD bytesMoved = 512;    // what ReadFile and WriteFile report
