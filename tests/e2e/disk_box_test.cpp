@@ -197,6 +197,28 @@ TEST_F(DiskBoxTest, CtrlCBetweenDisksEndsTheRun)
     EXPECT_EQ(result.status, 0);
 }
 
+// Ctrl-C in the middle of a disk stops it as V alone stops, leaves no image
+// of it, and ends the run with status 130 after the closing line.
+TEST_F(DiskBoxTest, CtrlCInTheMiddleOfADisk)
+{
+    RequireAvailable(SlowDriveUnavailable());
+    if (IsSkipped())
+        return;
+    Insert(Disk("one.img", DiskPattern(1440, 1)).path());
+    const std::string two = Disk("two.img", DiskPattern(1440, 2)).path();
+    runner.UseSlowDrive(true);
+    runner.AnswerInput({Answer(EnterPrompt(2), two),
+                        {kVProgress, [](pid_t program) { kill(program, SIGINT); }, ""}});
+    const RunResult result = Run({"V", Drive(), "box-##.dsk", "/D"});
+    const std::string begun = Start() + kVProgress + EnterPrompt(2) + kVProgress + "Interrupted at sector ";
+    EXPECT_EQ(result.err.substr(0, begun.size()), begun);
+    const std::string summary = "1 disk: box-01.dsk; 1 whole.\n";
+    EXPECT_EQ(result.err.substr(result.err.size() - std::min(result.err.size(), summary.size())), summary);
+    EXPECT_EQ(result.status, 130);
+    EXPECT_TRUE(FileExists(Path("box-01.dsk")));
+    EXPECT_FALSE(FileExists(Path("box-02.dsk")));
+}
+
 // R writes the same image onto each disk, F formats each; the first disk
 // that cannot be written ends the run.
 TEST_F(DiskBoxTest, RAndFOneDiskAfterAnother)

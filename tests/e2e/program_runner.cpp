@@ -143,7 +143,7 @@ void ProgramRunner::Answer(pid_t child, int input, const std::string& errPath) c
             break;
         from = found + reply.waitFor.size();
         if (reply.act)
-            reply.act(child);
+            reply.act(slowDrive_ && !underWine() ? TracedChild(child) : child);
         if (write(input, reply.line.data(), reply.line.size()) < 0)
             break;
     }

@@ -30,7 +30,8 @@ enum class Family { Nt, Windows95 };
 
 // An answer on the program's standard input: once stderr holds the text
 // (after where the answer before found its own), the action runs with the
-// program's process id, then the line is written.
+// program's process id (under strace, the traced program's), then the line
+// is written.
 struct Reply {
     std::string waitFor;
     std::function<void(pid_t)> act;
