@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <unistd.h>
+
 FakeWindowsApi g_fakeApi;
 const HANDLE kFakeVolume = reinterpret_cast<HANDLE>(0x7001);
 const HANDLE kFakeStream = reinterpret_cast<HANDLE>(0x7002);
@@ -189,6 +191,18 @@ BOOL DeleteFileA(LPCSTR name)
 {
     g_fakeApi.calls.push_back(std::string("DeleteFileA ") + name);
     return FileCall(0, std::remove(name) == 0);
+}
+
+bool ReserveFileSpace(std::FILE*, long size)
+{
+    g_fakeApi.calls.push_back("ReserveFileSpace " + std::to_string(size));
+    return FileCall(g_fakeApi.reserveError, g_fakeApi.reserveError == 0);
+}
+
+bool EndFileAt(std::FILE* file, long size)
+{
+    g_fakeApi.calls.push_back("EndFileAt " + std::to_string(size));
+    return FileCall(0, std::fflush(file) == 0 && ftruncate(fileno(file), size) == 0);
 }
 
 DWORD GetFileAttributesA(LPCSTR name)

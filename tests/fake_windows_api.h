@@ -30,6 +30,7 @@ struct FakeWindowsApi {
     // The file calls move and remove real files, and fail as chosen.
     DWORD moveExError = 0;  // nonzero: MoveFileExA fails with it
     DWORD moveError = 0;    // nonzero: MoveFileA fails with it
+    DWORD reserveError = 0; // nonzero: ReserveFileSpace fails with it
 };
 
 extern FakeWindowsApi g_fakeApi;

@@ -103,33 +103,56 @@ TEST_F(FileReplacementTest, AFailedMoveOnTheNtFamilyLeavesTheOldFile)
 }
 
 // A file whose place cannot be taken (access denied) is rewritten in place
-// from the finished temporary file, which then goes.
+// from the finished temporary file, room for it reserved first, and ended
+// where the new image ends; then the temporary file goes.
 TEST_F(FileReplacementTest, AFileThatCannotBeMovedOverIsRewrittenInPlace)
 {
     g_fakeApi.moveExError = ERROR_ACCESS_DENIED;
+    WriteFileBytes(replaced, Bytes(2048, 1));
     ASSERT_TRUE(WriteNewImage());
     ASSERT_TRUE(Replace());
     EXPECT_EQ(ReadFileBytes(replaced), Bytes(512, 2));
-    EXPECT_EQ(g_fakeApi.calls.back(), "DeleteFileA " + temporary);
+    EXPECT_EQ(g_fakeApi.calls, (Calls{"FlushFileBuffers stream", "MoveFileExA " + temporary + " " + replaced + " 00000009",
+                                      "ReserveFileSpace 512", "EndFileAt 512", "FlushFileBuffers stream",
+                                      "DeleteFileA " + temporary}));
     EXPECT_EQ(left, "");
     EXPECT_EQ(printed, "");
 }
 
-// A copy in place that fails says so, and the new image stays whole in the
-// temporary file, which the last line names.
-TEST_F(FileReplacementTest, ACopyInPlaceThatFailsKeepsTheTemporaryFile)
+// A copy in place that cannot begin (no room for the new image, a file that
+// does not open to be written) leaves the file as it was; the new image
+// stays whole in the temporary file, which the last line names.
+TEST_F(FileReplacementTest, ACopyInPlaceThatCannotBeginKeepsBothFiles)
 {
-    g_fakeApi.moveExError = ERROR_ACCESS_DENIED;
-    std::filesystem::remove(replaced);
-    std::filesystem::create_directory(replaced);
-    ASSERT_TRUE(WriteNewImage());
-    EXPECT_FALSE(Replace());
-    const std::string first = "Can't write the new Virtual disk file into game.dsk.\n";
-    const std::string last = "The new image is in " + temporary + "; game.dsk could not be replaced.\n";
-    EXPECT_EQ(printed.substr(0, first.size()), first) << printed;
-    EXPECT_EQ(printed.substr(printed.size() - last.size()), last) << printed;
-    EXPECT_EQ(left, "");
-    EXPECT_EQ(ReadFileBytes(temporary), Bytes(512, 2));
+    const struct {
+        const char* what;
+        DWORD reserveError;
+        bool folder;
+        std::string reason;
+    } cases[] = {
+        {"no room", ERROR_WRITE_FAULT, false, "Windows error 29"},
+        {"a folder", 0, true, "Windows error 5"},
+    };
+    for (const auto& c : cases) {
+        g_fakeApi = FakeWindowsApi();
+        g_fakeApi.moveExError = ERROR_ACCESS_DENIED;
+        g_fakeApi.reserveError = c.reserveError;
+        left = temporary;
+        if (c.folder) {
+            std::filesystem::remove(replaced);
+            std::filesystem::create_directory(replaced);
+        }
+        ASSERT_TRUE(WriteNewImage());
+        EXPECT_FALSE(Replace());
+        EXPECT_EQ(printed, "Can't write the new Virtual disk file into game.dsk.\ngame.dsk: " + c.reason
+                               + "\ngame.dsk is as it was; the new image is in " + temporary + ".\n")
+            << c.what;
+        EXPECT_EQ(left, "") << c.what;
+        EXPECT_EQ(ReadFileBytes(temporary), Bytes(512, 2)) << c.what;
+        if (!c.folder) {
+            EXPECT_EQ(ReadFileBytes(replaced), Bytes(512, 1)) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -94,6 +94,14 @@ TEST_F(VMediaType, FromTheBootSectorTheFatAndTheSizeOrAsGiven)
         {"1dd8.bsc", ShippedBootSector("1dd8.bsc"), 640, -1, false, -1, 640,
          "The disk is 1DD, 8 sectors per track: 640 sectors.\n"},
         {"1dd9.bsc with a FAT of F9", ShippedBootSector("1dd9.bsc"), 1440, 0xF9, false, -1, 1440, fatF9},
+        {"2dd8.bsc with a FAT of F9 on a 640 KB disk", ShippedBootSector("2dd8.bsc"), 1280, 0xF9, false, -1, 1280,
+         "The boot sector describes 2DD, 8 sectors per track, but the media byte of the FAT is F9; V copies 1280 "
+         "sectors.\nThe disk is 2DD, 8 sectors per track: 1280 sectors.\n"},
+        {"1dd9.bsc with a FAT of F9 on a 360 KB disk", ShippedBootSector("1dd9.bsc"), 720, 0xF9, false, -1, 720,
+         "The boot sector describes 1DD, 9 sectors per track, but the media byte of the FAT is F9; V copies 720 "
+         "sectors.\nThe disk is 1DD, 9 sectors per track: 720 sectors.\n"},
+        {"1dd9.bsc with a FAT of F9 on a 1.44 MB disk", ShippedBootSector("1dd9.bsc"), 2880, 0xF9, false, -1, 1440,
+         fatF9},
         {"2HD", HighDensityBootSector(), 2880, -1, false, -1, 2880,
          "The disk is 2HD, 18 sectors per track: 2880 sectors.\n"},
         {"2HD on a 720 KB disk", HighDensityBootSector(), 1440, -1, false, -1, 1440,
@@ -133,7 +141,9 @@ TEST_F(VMediaType, FromTheBootSectorTheFatAndTheSizeOrAsGiven)
     }
 }
 
-// M without /M on its command line makes the image of the type of the disk.
+// M without /M on its command line makes the image of the type of the disk;
+// a /M there that contradicts the disk's boot sector is refused, and the
+// line names the N command that makes that type.
 TEST_F(VMediaType, MTakesTheTypeOfTheDisk)
 {
     const Bytes boot = ShippedBootSector("1dd9.bsc");
@@ -141,9 +151,11 @@ TEST_F(VMediaType, MTakesTheTypeOfTheDisk)
     EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0, true); }));
     EXPECT_EQ(printed, std::string(kMProgress) + "The disk is 1DD, 9 sectors per track: 720 sectors.\n");
     EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(boot, kNewImageLayouts[2]));
-    EXPECT_TRUE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0, false); }));
-    EXPECT_EQ(printed, kMProgress + MediaMismatchLine(boot, 0));
-    EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(boot, kNewImageLayouts[0]));
+    EXPECT_FALSE(Run([&] { return MakeImageFromDisk("A:", Path("new.dsk").c_str(), 0, false); }));
+    EXPECT_EQ(printed, kMProgress + MediaMismatchLine(boot, 0)
+                           + "N makes that type from its installed boot sector: veldisk N " + Path("new.dsk")
+                           + " /M29\n");
+    EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(boot, kNewImageLayouts[2]));
 }
 
 }  // namespace

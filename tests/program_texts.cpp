@@ -21,7 +21,7 @@ std::string UsageText(bool namesDrivesByPath)
         + "Option:\n"
           "/M?? :new virtual disk Media type. 29:2DD,9sec. 28:2DD,8sec. 19:1DD,9sec 18:1DD,8sec (M and N command "
           "use it.).\n"
-          "/B* Base boot sector file (B and N command use it.)\n"
+          "/B* Base boot sector file (B, N and F use it; N and F take the one installed for /M without it.)\n"
           "/V Verify what R, B and F write by reading it back.\n"
           "/R? Retry each sector that V could not read up to ? more times, 1 to 99.\n"
           "/L* Map file of what V read: a later V fills in what is missing.\n"

@@ -367,19 +367,20 @@ TEST_F(Vwin32DeviceTest, RStopsAtAWriteProtectedDisk)
     TempDir dir;
     WriteFileBytes(dir / "game.dsk", DiskPattern(1440, 2));
     g_sectorDevice = &device;
-    // The parameters, as the disk is opened and for its size; then the track
-    // side, refused; then sector 0 alone, refused.
-    standIn.answers = {{TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 1, 0x0300},
+    // The parameters, as the disk is opened and twice for its size (its
+    // capacity, then whether it holds the image); then the track side,
+    // refused; then sector 0 alone, refused.
+    standIn.answers = {{TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 1, 0x0300},
                        {TRUE, 0, 0}, {TRUE, 0, 0}, {TRUE, 0, 1, 0x0300}};
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(CopyImageToDisk((dir / "game.dsk").c_str(), "A:", false));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               std::string(kRProgress) + "Can't write Real disk sector 0\nThe disk is write-protected.\n");
     g_sectorDevice = nullptr;
-    ASSERT_EQ(standIn.calls.size(), 8u)
-        << "device parameters twice, the track and sector 0: each lock, INT 26h, unlock";
-    EXPECT_EQ(standIn.calls[3].in.reg_ECX, 9u);
-    EXPECT_EQ(standIn.calls[6].in.reg_ECX, 1u);
+    ASSERT_EQ(standIn.calls.size(), 9u)
+        << "device parameters three times, the track and sector 0: each lock, INT 26h, unlock";
+    EXPECT_EQ(standIn.calls[4].in.reg_ECX, 9u);
+    EXPECT_EQ(standIn.calls[7].in.reg_ECX, 1u);
 }
 
 class DeviceChoiceTest : public ::testing::Test {

@@ -9,9 +9,7 @@
 // SECTOR fails every read, SECTOR:TIMES its first TIMES reads; gone@SECTOR
 // ends the process as a read reaches that sector, as a drive that goes
 // away: the kernel then fails that read and every later one.
-#define FUSE_USE_VERSION 31
-
-#include <fuse.h>
+#include "fuse_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,12 +35,8 @@ off_t g_goneAt = -1;
 
 int GetAttributes(const char* path, struct stat* status, fuse_file_info*)
 {
-    std::memset(status, 0, sizeof *status);
-    if (std::strcmp(path, "/") == 0) {
-        status->st_mode = S_IFDIR | 0755;
-        status->st_nlink = 2;
+    if (RootFolderStatus(path, status))
         return 0;
-    }
     if (std::strcmp(path, kDiskPath) != 0)
         return -ENOENT;
     status->st_mode = S_IFREG | 0644;
@@ -55,9 +49,7 @@ int ReadFolder(const char* path, void* entries, fuse_fill_dir_t fill, off_t, fus
 {
     if (std::strcmp(path, "/") != 0)
         return -ENOENT;
-    fill(entries, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-    fill(entries, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-    fill(entries, kDiskPath + 1, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    ListRootFolder(entries, fill, {kDiskPath + 1});
     return 0;
 }
 
@@ -122,6 +114,5 @@ int main(int argc, char* argv[])
     operations.readdir = ReadFolder;
     operations.open = Open;
     operations.read = Read;
-    char* fuseArguments[] = {argv[0], argv[2], const_cast<char*>("-f"), const_cast<char*>("-s"), nullptr};
-    return fuse_main(4, fuseArguments, &operations, nullptr);
+    return ServeFileSystem(argv[0], argv[2], operations);
 }

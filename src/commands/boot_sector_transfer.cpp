@@ -1,5 +1,6 @@
 // Commands B and S: sector 0 of a disk from and to a file.
 #include "commands.h"
+#include "../image/disk_capacity.h"
 #include "../image/disk_lines.h"
 #include "../image/image_files.h"
 #include "../image/interruption.h"
@@ -28,12 +29,17 @@ bool VerifyBootSector(BYTE drive, BYTE* buffer)
 
 // Whether the boot sector fits the disk: one that describes another type
 // than the media byte of the disk's FAT (sector 1) names would leave a disk
-// that FAT tools refuse. A boot sector of no known type (a game's own) is
-// written as it is, and so is any onto a disk whose FAT names no type.
-bool BootSectorFitsDisk(BYTE drive, const BYTE* bootSector, BYTE* fat)
+// that FAT tools refuse, and one of an MSX type a disk formatted for another
+// capacity that no MSX reads. A boot sector of no known type (a game's own)
+// is written as it is, and so is any onto a disk whose FAT names no type.
+bool BootSectorFitsDisk(BYTE drive, const char* driveParameter, const BYTE* bootSector, BYTE* fat)
 {
     const int described = MediaTypeOfBootSector(bootSector);
-    if (described < 0 || ReadDiskSector(fat, drive, 1) != 0)
+    if (described < 0)
+        return true;
+    if (described < kNewImageMediaTypes && RefuseOtherCapacity(drive, driveParameter, fat))
+        return false;
+    if (ReadDiskSector(fat, drive, 1) != 0)
         return true;
     const MediaType* held = MediaTypeOfDescriptor(fat[0]);
     if (held == nullptr || held == &kMediaTypes[described])
@@ -76,7 +82,8 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     }
     std::fprintf(stderr, "Copying real disk's Boot sector from virtual disk file's Boot sector...\n");
     const bool succeeded = ReadBootSectorFrom(file, fileName, buffer)
-        && BootSectorFitsDisk(drive, buffer, buffer + kSectorSize) && WriteBootSector(drive, buffer, verify);
+        && BootSectorFitsDisk(drive, driveParameter, buffer, buffer + kSectorSize)
+        && WriteBootSector(drive, buffer, verify);
     const bool flushed = CloseWrittenDisk();
     std::fclose(file);
     std::free(buffer);
@@ -87,7 +94,7 @@ bool SaveBootSectorToFile(const char* driveParameter, const char* fileName)
 {
     BYTE drive;
     OutputFile file(fileName);
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive, 'S');
     if (buffer == nullptr)
         return false;
     std::fprintf(stderr, "Save real disk's boot sector to virturl disk file.\n");

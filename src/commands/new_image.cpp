@@ -1,7 +1,9 @@
 // Commands M and N: a new, empty virtual disk file of a media type, with the
 // boot sector of a disk or of a file.
 #include "commands.h"
+#include "../image/disk_capacity.h"
 #include "../image/file_system.h"
+#include "../image/image_contents.h"
 #include "../image/image_files.h"
 #include "../image/interruption.h"
 #include "../image/media_type.h"
@@ -24,13 +26,33 @@ bool WriteNewImage(BYTE* buffer, OutputFile& file, int mediaType)
     return WriteNewImageBody(buffer, file, mediaType);
 }
 
+// The sectors of a disk that M makes no image of: one whose boot sector
+// describes a 1.44 MB disk, or one formatted for a capacity that no MSX type
+// has; else 0.
+DWORD DiskOfNoMsxType(BYTE drive, const BYTE* bootSector, int diskType)
+{
+    if (diskType == kHighDensityDisk)
+        return static_cast<DWORD>(TotalSectors(kMediaTypes[kHighDensityDisk]));
+    const DWORD sectors = diskType < 0 ? SectorsOfOtherCapacity(drive) : 0;
+    return sectors != 0 && FormattedFor(bootSector, sectors) ? sectors : 0;
+}
+
+// The boot sector describes another type than the one named: N makes that
+// type with its own boot sector.
+void RefuseOtherType(const BYTE* bootSector, int mediaType, const char* newFileName)
+{
+    ReportMediaMismatch(bootSector[kBootSectorMediaByte], mediaType, "image");
+    std::fprintf(stderr, "N makes that type from its installed boot sector: veldisk N %s /M%s\n", newFileName,
+                 MediaTypeOf(mediaType).optionCode);
+}
+
 }  // namespace
 
 bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int mediaType, bool typeOfDisk)
 {
     BYTE drive;
     OutputFile file(newFileName);
-    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive);
+    BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive, 'M');
     if (buffer == nullptr)
         return false;
     std::fprintf(stderr, "Making new virturl disk file from real disk.\n");
@@ -38,12 +60,25 @@ bool MakeImageFromDisk(const char* driveParameter, const char* newFileName, int 
         FreeBufferAndCloseDisk(buffer);
         return false;
     }
+    const int diskType = MediaTypeOfBootSector(buffer);
+    const DWORD otherCapacity = DiskOfNoMsxType(drive, buffer, diskType);
     // Only sector 0 is needed: the disk is free before the image is written.
     g_sectorDevice->Close(g_diskHandle);
-    // The new image of a disk is of the type its boot sector describes,
-    // when that is an MSX type.
-    const int diskType = typeOfDisk ? MediaTypeOfBootSector(buffer) : -1;
-    if (diskType >= 0 && diskType < kNewImageMediaTypes && diskType != mediaType) {
+    if (otherCapacity != 0) {
+        std::fprintf(stderr, "The disk is formatted for %s; M makes images of the four MSX types.\n",
+                     CapacityName(otherCapacity).c_str());
+        std::free(buffer);
+        return false;
+    }
+    if (diskType >= 0 && diskType != mediaType) {
+        // The new image of a disk is of the type its boot sector describes;
+        // a type named on the command line that contradicts it would make an
+        // image that FAT tools refuse.
+        if (!typeOfDisk) {
+            RefuseOtherType(buffer, mediaType, newFileName);
+            std::free(buffer);
+            return false;
+        }
         const MediaType& media = MediaTypeOf(diskType);
         std::fprintf(stderr, "The disk is %s: %d sectors.\n", media.name, TotalSectors(media));
         mediaType = diskType;
@@ -67,7 +102,7 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
         return false;
     }
     OutputFile file(newFileName);
-    if (!file.Open()) {
+    if (!file.Open() || RefuseReplacingFiles(newFileName, 'N')) {
         std::free(buffer);
         return false;
     }

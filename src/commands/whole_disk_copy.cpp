@@ -1,6 +1,7 @@
 // Commands V and R: a disk of each MSX media type, a track side at a time,
 // to and from a virtual disk file, and R's reading back of what it wrote.
 #include "commands.h"
+#include "../image/disk_capacity.h"
 #include "../image/disk_lines.h"
 #include "../image/image_files.h"
 #include "../image/interruption.h"
@@ -207,8 +208,9 @@ int MediaTypeOfDriveSize(DWORD sectors)
 // The media type of the disk in the drive: the one that the boot sector
 // describes, when the media byte of the FAT (sector 1) agrees and the drive
 // holds that many sectors; else, where the drive's size is that of one of
-// the MSX types, that type; else a whole 720 KB disk. A type named on the
-// command line is taken, with a line when the boot sector describes another.
+// the MSX types, that type (a boot sector that the FAT contradicts tells
+// nothing); else a whole 720 KB disk. A type named on the command line is
+// taken, with a line when the boot sector describes another.
 int MediaTypeOfDisk(BYTE drive, BYTE* buffer, int named)
 {
     std::memset(buffer, 0, 2 * kSectorSize);
@@ -225,10 +227,11 @@ int MediaTypeOfDisk(BYTE drive, BYTE* buffer, int named)
     const MediaType& media = kMediaTypes[described];
     const BYTE* fat = buffer + kSectorSize;
     if (ReadDiskSector(buffer + kSectorSize, drive, 1) == 0 && fat[0] != media.mediaDescriptor) {
+        const int sized = MediaTypeOfDriveSize(held);
         std::fprintf(stderr, "The boot sector describes %s, but the media byte of the FAT is %02X; "
                              "V copies %d sectors.\n",
-                     media.name, fat[0], kWholeDiskSectors);
-        return 0;
+                     media.name, fat[0], TotalSectors(kMediaTypes[sized]));
+        return sized;
     }
     if (held == 0 || static_cast<DWORD>(TotalSectors(media)) <= held)
         return described;
@@ -309,7 +312,7 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
         return false;
     }
     const int mediaType = MediaTypeOfImage(file);
-    if (mediaType < 0) {
+    if (mediaType < 0 || (mediaType < kNewImageMediaTypes && RefuseOtherCapacity(drive, driveParameter, buffer))) {
         std::fclose(file);
         FreeBufferAndCloseDisk(buffer);
         return false;

@@ -3,6 +3,7 @@
 #include "options.h"
 
 #include <cstdio>
+#include <cstring>
 
 bool RefuseDashWords(int argc, const char* const argv[], int leadingCount)
 {
@@ -14,11 +15,16 @@ bool RefuseDashWords(int argc, const char* const argv[], int leadingCount)
         }
         if (word[0] != '-' || word[1] == '\0')
             continue;
+        // A word of one dash that means no option, or that holds a dot as a
+        // file name does, may be a file's name: the line says how to name it.
         const std::string meant = OptionMeantBy(word);
-        if (meant.empty())
-            std::fprintf(stderr, "%s is not an option; options begin with /\n", word);
-        else
-            std::fprintf(stderr, "%s is not an option; options begin with /: %s\n", word, meant.c_str());
+        const bool fileName = word[1] != '-' && (meant.empty() || std::strchr(word, '.') != nullptr);
+        std::fprintf(stderr, "%s is not an option", word);
+        if (!meant.empty() || !fileName)
+            std::fprintf(stderr, "; options begin with /%s%s", meant.empty() ? "" : ": ", meant.c_str());
+        if (fileName)
+            std::fprintf(stderr, "; a file of that name is ./%s", word);
+        std::fprintf(stderr, "\n");
         return false;
     }
     return true;

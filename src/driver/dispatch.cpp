@@ -68,19 +68,32 @@ struct Command {
     bool (*withTwoParameters)(const char* p1, const char* p2);  // leading count 4 or more; null: usage
     bool (*withOneParameter)(const char* p1);                   // leading count 3; null: usage
     bool printsMediaType;
+    // The one-parameter form makes the empty file system of the media type
+    // with the base boot sector file.
+    bool makesFileSystemOfMediaType;
 };
 
 const Command kCommands[] = {
-    {'V', CopyDiskToImageWithSetting, nullptr, false},
-    {'R', CopyImageToDiskWithSetting, nullptr, false},
-    {'B', WriteBootSectorToDiskWithSetting, WriteBaseBootSectorToDisk, false},
-    {'M', MakeImageFromDiskWithSetting, nullptr, true},
-    {'N', MakeImageFromFileWithSetting, MakeImageFromBaseBootSector, true},
-    {'S', SaveBootSectorToFile, nullptr, false},
+    {'V', CopyDiskToImageWithSetting, nullptr, false, false},
+    {'R', CopyImageToDiskWithSetting, nullptr, false, false},
+    {'B', WriteBootSectorToDiskWithSetting, WriteBaseBootSectorToDisk, false, false},
+    {'M', MakeImageFromDiskWithSetting, nullptr, true, false},
+    {'N', MakeImageFromFileWithSetting, MakeImageFromBaseBootSector, true, true},
+    {'S', SaveBootSectorToFile, nullptr, false, false},
     // A second word after the drive could be meant as the boot sector
     // file: F takes exactly one, and that comes from /B.
-    {'F', nullptr, FormatDiskWithSettings, false},
+    {'F', nullptr, FormatDiskWithSettings, false, true},
 };
+
+const Command* CommandOf(const char* commandWord)
+{
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(commandWord[0])));
+    for (const Command& command : kCommands) {
+        if (command.letter == letter)
+            return &command;
+    }
+    return nullptr;
+}
 
 void PrintMediaTypeLine(const Command& command)
 {
@@ -90,29 +103,27 @@ void PrintMediaTypeLine(const Command& command)
 
 }  // namespace
 
-// F writes the file system of the media type it formats: without a base
-// boot sector file named, its boot sector is the one installed for that type.
-void ChooseBaseBootSectorFile(const char* commandWord)
+// F and N with one parameter write the file system of the media type: without
+// a base boot sector file named, its boot sector is the one installed for
+// that type, which describes it.
+void ChooseBaseBootSectorFile(const char* commandWord, int leadingCount)
 {
-    if (std::toupper(static_cast<unsigned char>(commandWord[0])) == 'F' && !g_baseBootSectorNamed)
+    const Command* command = CommandOf(commandWord);
+    if (command != nullptr && command->makesFileSystemOfMediaType && leadingCount == 3 && !g_baseBootSectorNamed)
         std::strcpy(g_baseBootSectorFile, MediaTypeOf(g_mediaType).bootSectorFile);
 }
 
 bool RunCommand(const char* const argv[], int leadingCount)
 {
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argv[1][0])));
-    for (const Command& command : kCommands) {
-        if (command.letter != letter)
-            continue;
-        if (leadingCount >= 4 && command.withTwoParameters != nullptr) {
-            PrintMediaTypeLine(command);
-            return command.withTwoParameters(argv[2], argv[3]);
+    if (const Command* command = CommandOf(argv[1])) {
+        if (leadingCount >= 4 && command->withTwoParameters != nullptr) {
+            PrintMediaTypeLine(*command);
+            return command->withTwoParameters(argv[2], argv[3]);
         }
-        if (leadingCount == 3 && command.withOneParameter != nullptr) {
-            PrintMediaTypeLine(command);
-            return command.withOneParameter(argv[2]);
+        if (leadingCount == 3 && command->withOneParameter != nullptr) {
+            PrintMediaTypeLine(*command);
+            return command->withOneParameter(argv[2]);
         }
-        break;
     }
     ExplainPathTakenForOption(argv[leadingCount]);
     PrintUsageAndExit();

@@ -7,5 +7,6 @@
 bool RunCommand(const char* const argv[], int leadingCount);
 
 // Names the base boot sector file that the command reads when no option
-// named one: for F, the one installed for the media type it formats.
-void ChooseBaseBootSectorFile(const char* commandWord);
+// named one: for F and the one-parameter N, the one installed for the media
+// type whose file system they make.
+void ChooseBaseBootSectorFile(const char* commandWord, int leadingCount);

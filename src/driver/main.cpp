@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
         delete g_sectorDevice;
         return kExitFailure;
     }
-    ChooseBaseBootSectorFile(argv[1]);
+    ChooseBaseBootSectorFile(argv[1], leadingCount);
     FindBaseBootSectorFile();
     std::fprintf(stderr, "Default Base boot sector file is %s\n", g_baseBootSectorFile);
     const bool succeeded = RunCommand(argv, leadingCount);

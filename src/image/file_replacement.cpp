@@ -9,12 +9,6 @@ namespace {
 
 constexpr size_t kCopyChunk = 16384;
 
-void PrintFailureOf(const char* name)
-{
-    const std::string reason = DescribeFileFailure();
-    PrintMessage("%s: %s\n", name, reason.c_str());
-}
-
 // The new image stays whole in the temporary file: the user is told where.
 void KeepTemporary(std::string& temporary, const char* shown)
 {
@@ -22,25 +16,21 @@ void KeepTemporary(std::string& temporary, const char* shown)
     temporary.clear();
 }
 
-// The temporary file's bytes into the replaced file, after which the
-// temporary file goes.
-bool CopyTemporaryInPlace(std::string& temporary, const std::string& replaced, const char* shown)
+// The replaced file opened to be written over, with room for size bytes,
+// or null with the lines of the failure: the file is then as it was, and
+// the new image stays in the temporary file.
+std::FILE* OpenWithRoomFor(long size, std::string& temporary, const std::string& replaced, const char* shown)
 {
-    std::FILE* source = std::fopen(temporary.c_str(), "rb");
-    if (source == nullptr) {
-        PrintMessage("Can't write the new Virtual disk file into %s.\n", shown);
-        PrintFailureOf(temporary.c_str());
-        return false;
-    }
-    const bool copied = CopyIntoFile(source, replaced, shown);
-    std::fclose(source);
-    if (!copied) {
-        KeepTemporary(temporary, shown);
-        return false;
-    }
-    if (DeleteFileA(temporary.c_str()))
-        temporary.clear();
-    return true;
+    std::FILE* file = std::fopen(replaced.c_str(), "r+b");
+    if (file != nullptr && ReserveFileSpace(file, size))
+        return file;
+    PrintMessage("Can't write the new Virtual disk file into %s.\n", shown);
+    PrintFileFailure(shown);
+    if (file != nullptr)
+        std::fclose(file);
+    PrintMessage("%s is as it was; the new image is in %s.\n", shown, temporary.c_str());
+    temporary.clear();
+    return nullptr;
 }
 
 }  // namespace
@@ -58,23 +48,41 @@ bool CloseOnDisk(std::FILE* stream)
     return onDisk;
 }
 
-bool CopyIntoFile(std::FILE* source, const std::string& replaced, const char* shown)
+bool CopyIntoFile(std::string& temporary, const std::string& replaced, const char* shown)
 {
+    std::FILE* source = std::fopen(temporary.c_str(), "rb");
+    const long size = source != nullptr && std::fseek(source, 0, SEEK_END) == 0 ? std::ftell(source) : -1;
+    if (size < 0) {
+        PrintMessage("Can't write the new Virtual disk file into %s.\n", shown);
+        PrintFileFailure(temporary.c_str());
+        if (source != nullptr)
+            std::fclose(source);
+        KeepTemporary(temporary, shown);
+        return false;
+    }
+    std::FILE* file = OpenWithRoomFor(size, temporary, replaced, shown);
+    if (file == nullptr) {
+        std::fclose(source);
+        return false;
+    }
     std::rewind(source);
-    std::FILE* file = std::fopen(replaced.c_str(), "wb");
-    bool copied = file != nullptr;
+    bool copied = true;
     char chunk[kCopyChunk];
     size_t count;
     while (copied && (count = std::fread(chunk, 1, sizeof chunk, source)) > 0)
         copied = std::fwrite(chunk, 1, count, file) == count;
-    copied = copied && !std::ferror(source);
-    if (file != nullptr)
-        copied = CloseOnDisk(file) && copied;
+    copied = copied && !std::ferror(source) && EndFileAt(file, size);
+    copied = CloseOnDisk(file) && copied;
+    std::fclose(source);
     if (!copied) {
         PrintMessage("Can't write the new Virtual disk file into %s.\n", shown);
-        PrintFailureOf(shown);
+        PrintFileFailure(shown);
+        KeepTemporary(temporary, shown);
+        return false;
     }
-    return copied;
+    if (DeleteFileA(temporary.c_str()))
+        temporary.clear();
+    return true;
 }
 
 // The 95 family has no MoveFileExA: there the old file goes first, and a
@@ -87,7 +95,7 @@ bool PutInPlace(std::string& temporary, const std::string& replaced, const char*
     }
     const DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED && GetFileAttributesA(replaced.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return CopyTemporaryInPlace(temporary, replaced, shown);
+        return CopyIntoFile(temporary, replaced, shown);
     if (error == ERROR_CALL_NOT_IMPLEMENTED) {
         DeleteFileA(replaced.c_str());
         if (MoveFileA(temporary.c_str(), replaced.c_str())) {
@@ -96,7 +104,7 @@ bool PutInPlace(std::string& temporary, const std::string& replaced, const char*
         }
     }
     PrintMessage("Can't put the new Virtual disk file in place of %s.\n", shown);
-    PrintFailureOf(shown);
+    PrintFileFailure(shown);
     if (error == ERROR_CALL_NOT_IMPLEMENTED)
         KeepTemporary(temporary, shown);
     return false;

@@ -11,11 +11,14 @@
 // tell why the first step failed.
 bool CloseOnDisk(std::FILE* stream);
 
-// Copies the finished image that source holds, from its start, into the
-// existing file in place, which keeps its owner, group, permissions and
-// links, and writes it out to the disk. On failure prints "Can't write the
-// new Virtual disk file into NAME." and why.
-bool CopyIntoFile(std::FILE* source, const std::string& replaced, const char* shown);
+// Copies the finished image that the temporary file holds into the existing
+// file in place, which keeps its owner, group, permissions and every link,
+// and writes it out to the disk; then the temporary file goes. Room for the
+// new image is reserved before the first byte changes: when that fails the
+// file is as it was. On failure prints "Can't write the new Virtual disk
+// file into NAME." and why, and the last line names the temporary file,
+// which stays (temporary is then emptied).
+bool CopyIntoFile(std::string& temporary, const std::string& replaced, const char* shown);
 
 // Puts the temporary file, closed and on the disk, in place of replaced, the
 // new name on the disk too before it returns. Where the replaced file's

@@ -1,5 +1,6 @@
 #include "image_files.h"
 
+#include "image_contents.h"
 #include "interruption.h"
 #include "output_file.h"
 #include "progress_line.h"
@@ -21,12 +22,6 @@ std::FILE* OpenImageFile(const char* name, const char* mode)
 }
 
 void UseImageFileBuffer(std::FILE* file) { std::setvbuf(file, g_imageStreamBuffer, _IOFBF, sizeof g_imageStreamBuffer); }
-
-void PrintFileFailure(const char* name)
-{
-    const std::string reason = DescribeFileFailure();
-    PrintMessage("%s: %s\n", name, reason.c_str());
-}
 
 void PrintReadFailure(const char* name, std::FILE* file)
 {
@@ -103,6 +98,12 @@ bool IsSameIdentity(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_
 
 }  // namespace
 
+DWORD LinksOf(const char* name)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    return IdentifyFile(name, information) ? information.nNumberOfLinks : 0;
+}
+
 bool IsSameFile(const char* first, const char* second)
 {
     BY_HANDLE_FILE_INFORMATION one;
@@ -112,7 +113,7 @@ bool IsSameFile(const char* first, const char* second)
 
 // A disk that is no file, as the device of the 95 family, has no identity
 // and so is never the output.
-BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive)
+BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive, char command)
 {
     const char* outputFileName = file.Name();
     if (!NameDrive(driveParameter, drive) || RefuseDiskOutput(outputFileName) || !file.Open())
@@ -125,6 +126,10 @@ BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& 
     if (GetFileInformationByHandle(g_diskHandle, &disk) && IdentifyFile(outputFileName, output)
         && IsSameIdentity(disk, output)) {
         std::fprintf(stderr, "Virtual disk file and Real disk are the same file.\n");
+        FreeBufferAndCloseDisk(buffer);
+        return nullptr;
+    }
+    if (command != 'V' && RefuseReplacingFiles(outputFileName, command)) {
         FreeBufferAndCloseDisk(buffer);
         return nullptr;
     }

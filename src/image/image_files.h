@@ -1,6 +1,7 @@
 // Helpers for the files that the commands read and write.
 #pragma once
 
+#include "progress_line.h"
 #include "../sector/sector_device.h"
 
 #include <cstdio>
@@ -14,10 +15,6 @@ std::FILE* OpenImageFile(const char* name, const char* mode);
 
 // Gives a stream opened otherwise the buffer of OpenImageFile.
 void UseImageFileBuffer(std::FILE* file);
-
-// The line after a failed file call, in the form of a drive's reason line:
-// the file's name and why the call failed just now.
-void PrintFileFailure(const char* name);
 
 // The line after a read that did not give 512 bytes: the system's reason,
 // or the file's size when it is too short.
@@ -46,14 +43,19 @@ bool ReadBootSectorOfDisk(BYTE drive, BYTE* buffer);
 // when the stream cannot tell it (a pipe).
 long ImageFileSize(std::FILE* file);
 
+// How many names the existing file has (hard links); 0 when it cannot be
+// told.
+DWORD LinksOf(const char* name);
+
 // Whether both names reach one existing file, however each is spelled.
 bool IsSameFile(const char* first, const char* second);
 
 // The opening sequence of a command that writes a file from the disk (V, S,
 // M): the drive named, into drive, an output name that is a disk refused
 // before the disk is touched, the output opened (its name checked and its
-// temporary file made) before any sector is read, the disk opened, and an
+// temporary file made) before any sector is read, the disk opened, an
 // output file that is the disk itself, its image file or device under any
-// name, refused before anything is written. Returns the sector buffer, or
-// null after the message and the release.
-BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive);
+// name, refused, and for S and M (command) an existing file that holds a
+// disk's worth of files, all before anything is read or written. Returns the
+// sector buffer, or null after the message and the release.
+BYTE* OpenDiskForOutputFile(const char* driveParameter, OutputFile& file, BYTE& drive, char command = 'V');

@@ -6,17 +6,6 @@
 #include "progress_line.h"
 #include "../platform/windows_api.h"
 
-namespace {
-
-// The folder part of a name, with its separator; "." for a name without one.
-std::string FolderOf(const std::string& name)
-{
-    const size_t end = name.find_last_of(kFolderSeparators);
-    return end == std::string::npos ? "." : name.substr(0, end + 1);
-}
-
-}  // namespace
-
 bool RefuseDiskOutput(const char* name)
 {
     if (KindOfOutput(name) != OutputKind::Disk)
@@ -48,8 +37,10 @@ void OutputFile::ReportOpenFailure(const std::string& name)
 }
 
 // A folder, or a file that may not be written, is not replaced: opening it
-// to write fails with the reason. A folder that may not be written keeps
-// an existing file that may be: it is rewritten in place.
+// to write fails with the reason. A file of several names is rewritten in
+// place, as the shell's ">" rewrites it, so that every name sees the new
+// image; so is one whose folder may not be written, the image gathered in
+// the user's temporary folder meanwhile.
 bool OutputFile::OpenFile()
 {
     if (!ReplacedFileName(shown_.c_str(), replaced_)) {
@@ -69,17 +60,19 @@ bool OutputFile::OpenFile()
         ReportOpenFailure(shown_);
         return false;
     }
-    const std::string folder = FolderOf(replaced_);
+    std::string folder = FolderOfName(replaced_);
+    inPlace_ = exists && LinksOf(replaced_.c_str()) > 1;
     stream_ = CreateTemporaryFile(folder, temporary_);
     if (stream_ == nullptr && exists && GetLastError() == ERROR_ACCESS_DENIED) {
-        stream_ = std::tmpfile();
+        folder = TemporaryFolder();
+        stream_ = CreateTemporaryFile(folder, temporary_);
         inPlace_ = true;
     }
     if (stream_ == nullptr) {
         ReportOpenFailure(folder);
         return false;
     }
-    RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
+    RemoveOnSecondStop(temporary_.c_str());
     return true;
 }
 
@@ -139,57 +132,69 @@ bool OutputFile::CloseWritten()
     return !failed_;
 }
 
+// The new image is whole in its temporary file, on the disk, before the
+// first byte of a file rewritten in place changes.
 bool OutputFile::Commit()
 {
-    if (inPlace_) {
-        if (std::fflush(stream_) != 0)
-            ReportWriteFailure();
-        const bool copied = !failed_ && CopyIntoFile(stream_, replaced_, shown_.c_str());
-        Close();
-        return copied;
-    }
     if (!CloseWritten() || isStream_)
         return !failed_;
     RemoveOnSecondStop(nullptr);
-    const bool placed = PutInPlace(temporary_, replaced_, shown_.c_str());
+    const bool placed = inPlace_ ? CopyIntoFile(temporary_, replaced_, shown_.c_str())
+                                 : PutInPlace(temporary_, replaced_, shown_.c_str());
     RemoveOnSecondStop(temporary_.empty() ? nullptr : temporary_.c_str());
     return placed;
 }
 
 bool OutputFile::ReplacesAFile() const
 {
-    return !isStream_ && (inPlace_ || !temporary_.empty())
-        && GetFileAttributesA(replaced_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return !isStream_ && !temporary_.empty() && GetFileAttributesA(replaced_.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A rename that replaces nothing takes a free name, or fails where another
-// file took it first: then the next number is tried. A file gathered to be
-// copied in place, in a folder that may not be written, has no name to keep.
+namespace {
+
+// Moves the file to a name that no file has, the name on the disk too where
+// the system can tell (the 95 family has no MoveFileExA).
+bool MoveToFreeName(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && MoveFileA(from.c_str(), to.c_str());
+}
+
+}  // namespace
+
+// The new file goes beside the file that the name reaches, links followed,
+// in its folder. A rename that replaces nothing takes a free name, or fails
+// where another file took it first: then the next number is tried. Where
+// the file cannot be kept so, or its new name not written out, it stays
+// where it is, named.
 bool OutputFile::CommitBeside(std::string& keptAs)
 {
-    if (inPlace_ || !CloseWritten()) {
-        if (inPlace_)
-            std::fprintf(stderr, "Can't keep the new %s beside %s: its folder may not be written.\n", what_.c_str(),
-                         shown_.c_str());
+    if (!CloseWritten())
         return false;
-    }
-    const size_t dot = shown_.find_last_of('.');
-    const size_t folderEnd = shown_.find_last_of(kFolderSeparators);
+    const size_t dot = replaced_.find_last_of('.');
+    const size_t folderEnd = replaced_.find_last_of(kFolderSeparators);
     const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
-    const std::string stem = hasExtension ? shown_.substr(0, dot) : shown_;
-    const std::string extension = hasExtension ? shown_.substr(dot) : "";
+    const std::string stem = hasExtension ? replaced_.substr(0, dot) : replaced_;
+    const std::string extension = hasExtension ? replaced_.substr(dot) : "";
     RemoveOnSecondStop(nullptr);
+    std::string reason;
     for (int number = 2; number < 1000; ++number) {
         keptAs = stem + "-" + std::to_string(number) + extension;
-        if (MoveFileA(temporary_.c_str(), keptAs.c_str())) {
+        if (MoveToFreeName(temporary_, keptAs)) {
             temporary_.clear();
             return true;
+        }
+        reason = DescribeFileFailure();
+        if (GetFileAttributesA(temporary_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            temporary_ = keptAs;
+            break;
         }
         if (GetFileAttributesA(keptAs.c_str()) == INVALID_FILE_ATTRIBUTES)
             break;
     }
-    RemoveOnSecondStop(temporary_.c_str());
-    std::fprintf(stderr, "Can't keep the new %s beside %s.\n", what_.c_str(), shown_.c_str());
-    PrintFileFailure(keptAs.c_str());
+    std::fprintf(stderr, "Can't keep the new %s beside %s.\n%s: %s\nThe new image is in %s.\n", what_.c_str(),
+                 shown_.c_str(), keptAs.c_str(), reason.c_str(), temporary_.c_str());
+    temporary_.clear();
     return false;
 }

@@ -49,8 +49,9 @@ public:
     bool ReplacesAFile() const;
 
     // Commits the file beside the one of its name, which stays as it was,
-    // under the first free name of the form "game-2.dsk", which keptAs
-    // receives. Returns whether the file is there.
+    // under the first free name of the form "game-2.dsk" in the folder of
+    // the file that the name reaches, which keptAs receives. Returns whether
+    // the file is there; where not, the last line names where it is.
     bool CommitBeside(std::string& keptAs);
 
 private:
@@ -67,8 +68,9 @@ private:
     std::string temporary_;  // the new file beside it, until it is in place
     std::FILE* stream_ = nullptr;
     bool isStream_ = false;  // the output itself is written, as it is
-    // The folder may not be written: the image is gathered in an unnamed
-    // file and copied into the existing one in place.
+    // The existing file has several names, or its folder may not be
+    // written: the image is gathered in the temporary file and copied into
+    // the existing one in place.
     bool inPlace_ = false;
     bool failed_ = false;
 };

@@ -91,3 +91,9 @@ void PrintMessage(const char* format, ...)
     std::vfprintf(stderr, format, args);
     va_end(args);
 }
+
+void PrintFileFailure(const char* name)
+{
+    const std::string reason = DescribeFileFailure();
+    PrintMessage("%s: %s\n", name, reason.c_str());
+}

@@ -26,3 +26,7 @@ void EraseProgressLine();
 
 // Prints a message line with fprintf to stderr, the live line erased first.
 void PrintMessage(const char* format, ...);
+
+// The line after a failed file call, in the form of a drive's reason line:
+// the file's name and why the call failed just now.
+void PrintFileFailure(const char* name);

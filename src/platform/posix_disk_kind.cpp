@@ -1,5 +1,7 @@
 #include "posix_disk_kind.h"
 
+#include "windows_api.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,7 +70,7 @@ std::string WhyNotADrive(const BlockDeviceKind& kind)
     if (kind.partition)
         return kind.removable ? "a partition of a removable disk, not a floppy drive"
                               : "a partition of a hard disk, not a floppy drive";
-    if (kind.bytes > kLargestFloppyBytes)
+    if (kind.bytes > static_cast<uint64_t>(kLargestFloppyBytes))
         return std::to_string(kind.bytes) + " bytes, too large for a floppy disk";
     if (!kind.floppyDriver && !kind.loop && !kind.removable)
         return "a fixed disk, not a floppy drive";

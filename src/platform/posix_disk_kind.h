@@ -7,9 +7,6 @@
 
 #include <sys/types.h>
 
-// The largest floppy disk, 2.88 MB. A larger block device is some other
-// disk, which a slip of one letter in its name must never overwrite.
-constexpr uint64_t kLargestFloppyBytes = 5760 * 512;
 // The tracks on each side of a 3.5" disk.
 constexpr unsigned kFloppyTracks = 80;
 

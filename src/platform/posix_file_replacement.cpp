@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -15,12 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string FolderOfName(const std::string& name)
-{
-    const size_t end = name.rfind('/');
-    return end == std::string::npos ? "." : end == 0 ? "/" : name.substr(0, end);
-}
 
 // Writes out the folder's entries, so that a name just given stays.
 bool FlushFolder(const std::string& name)
@@ -84,6 +79,37 @@ std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
     }
     errno = EEXIST;
     return Fail(ERROR_FILE_EXISTS, nullptr);
+}
+
+std::string TemporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] != '\0' ? folder : P_tmpdir;
+}
+
+// posix_fallocate allocates every block up to size, holes included, and
+// writes no byte where the file system cannot: then the C library writes a
+// zero byte into each block that reads as zero. A file that it made longer
+// and that then ran out of room is cut back to its size.
+bool ReserveFileSpace(std::FILE* file, long size)
+{
+    const int fd = fileno(file);
+    struct stat status;
+    if (fstat(fd, &status) != 0)
+        return FailFromErrno();
+    const int error = posix_fallocate(fd, 0, size);
+    if (error == 0)
+        return true;
+    struct stat now;
+    if (fstat(fd, &now) == 0 && now.st_size != status.st_size)
+        (void)!ftruncate(fd, status.st_size);
+    errno = error;
+    return FailFromErrno();
+}
+
+bool EndFileAt(std::FILE* file, long size)
+{
+    return std::fflush(file) == 0 && ftruncate(fileno(file), size) == 0 ? true : FailFromErrno();
 }
 
 bool NameFitsFolder(const std::string& name)

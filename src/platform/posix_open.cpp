@@ -42,23 +42,21 @@ HANDLE AbandonOpenWithErrno(DriveHandle* drive, int error)
 // write-protected disk, a file's or a device node's by its permissions.
 bool RefusesWriting(int error) { return error == EROFS || error == EACCES || error == EPERM; }
 
+// A drive is a block device or an image file: anything else (a character
+// device such as /dev/null, a pipe, a socket, a folder) is refused before
+// it is opened, since opening some of them has effects of its own.
+bool IsDiskFile(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode); }
+
 // Opens the path behind a drive, or any other path with O_NONBLOCK, so that a
 // FIFO does not wait for a writer. A drive that refuses write access opens
 // for reading only, as a write-protected floppy does on Windows, and each
 // write then fails with ERROR_WRITE_PROTECT, or with ERROR_ACCESS_DENIED
 // where only the user's permission is missing.
-// A drive is a block device or an image file: anything else (a character
-// device such as /dev/null, a pipe, a socket, a folder) is refused before
-// it is opened, since opening some of them has effects of its own.
-bool IsDiskFile(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
-}
-
 HANDLE OpenPath(const std::string& path, DWORD access, bool isDrive)
 {
-    if (isDrive && !IsDiskFile(path)) {
+    struct stat named;
+    const bool exists = stat(path.c_str(), &named) == 0;
+    if (isDrive && exists && !IsDiskFile(named)) {
         FailWithReason(ERROR_NOT_SUPPORTED, path + ": not a disk");
         return INVALID_HANDLE_VALUE;
     }
@@ -76,6 +74,10 @@ HANDLE OpenPath(const std::string& path, DWORD access, bool isDrive)
         return AbandonOpen(drive, ERROR_FILE_NOT_FOUND, ErrnoReason(path, ENOENT) + kHowDrivesAreNamed);
     if (drive->fd < 0 || fstat(drive->fd, &status) != 0)
         return AbandonOpenWithErrno(drive, errno);
+    // The name may have been given to another file between the look and the
+    // open: the drive opened is the one that was looked at, or none.
+    if (isDrive && (!exists || status.st_dev != named.st_dev || status.st_ino != named.st_ino))
+        return AbandonOpen(drive, ERROR_NOT_SUPPORTED, path + ": changed while it was opened");
     drive->blockDevice = S_ISBLK(status.st_mode);
     drive->imageSize = status.st_size;
     if (drive->blockDevice) {

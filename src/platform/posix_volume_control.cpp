@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <linux/fd.h>
+#include <linux/loop.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -52,9 +53,10 @@ BOOL ReopenBlockDevice(DriveHandle* drive, int exclusive)
         close(fd);
         return FailWithReason(ERROR_LOCK_VIOLATION, drive->path + ": changed while in use");
     }
-    dup3(fd, drive->fd, O_CLOEXEC);
+    const bool replaced = dup3(fd, drive->fd, O_CLOEXEC) >= 0;
+    const int error = errno;
     close(fd);
-    return TRUE;
+    return replaced ? TRUE : FailWithErrno(drive->path, error);
 }
 
 // Why a loop device over the image file could not be held: the error of its
@@ -69,26 +71,51 @@ std::string LoopHeldBecause(const std::string& loop, int error)
     return ", which is in use by another program";
 }
 
-// A loop device over the image file is the same disk: each is held
-// exclusively as long as the file is, so that nothing mounts it meanwhile,
-// and one that is mounted or held refuses the file as it would refuse the
-// device.
+// Every other loop device over the file is the same disk: each is held
+// exclusively as long as the drive is, so that nothing mounts it meanwhile,
+// and one that is mounted or held refuses the drive as it would refuse that
+// device. file is the status of the file; the drive's own device is passed
+// over. how names the file for the line ("the file behind").
+BOOL HoldLoopDevicesOf(DriveHandle* drive, const struct stat& file, const std::string& how)
+{
+    struct stat own = {};
+    if (drive->blockDevice && fstat(drive->fd, &own) != 0)
+        return FailWithErrno(drive->path, errno);
+    for (const std::string& loop : LoopDevicesOf(file)) {
+        struct stat status;
+        if (drive->blockDevice && stat(loop.c_str(), &status) == 0 && status.st_rdev == own.st_rdev)
+            continue;
+        const int fd = open(loop.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            ReleaseLoopDevices(drive);
+            return FailWithReason(ERROR_LOCK_VIOLATION, drive->path + ": " + how + loop + LoopHeldBecause(loop, error));
+        }
+        drive->heldLoops.push_back(fd);
+    }
+    return TRUE;
+}
+
+// An image file: the loop devices over it.
 BOOL HoldLoopDevices(DriveHandle* drive)
 {
     struct stat status;
     if (fstat(drive->fd, &status) != 0)
         return FailWithErrno(drive->path, errno);
-    for (const std::string& loop : LoopDevicesOf(status)) {
-        const int fd = open(loop.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
-        if (fd < 0) {
-            const int error = errno;
-            ReleaseLoopDevices(drive);
-            return FailWithReason(ERROR_LOCK_VIOLATION,
-                                  drive->path + ": the file behind " + loop + LoopHeldBecause(loop, error));
-        }
-        drive->heldLoops.push_back(fd);
-    }
-    return TRUE;
+    return HoldLoopDevicesOf(drive, status, "the file behind ");
+}
+
+// A loop device: the others over its file, which the kernel names by its
+// file system's device and its inode. Other block devices have no file.
+BOOL HoldOtherLoopDevices(DriveHandle* drive)
+{
+    loop_info64 info = {};
+    if (ioctl(drive->fd, LOOP_GET_STATUS64, &info) != 0)
+        return TRUE;
+    struct stat file = {};
+    file.st_dev = static_cast<dev_t>(info.lo_device);
+    file.st_ino = static_cast<ino_t>(info.lo_inode);
+    return HoldLoopDevicesOf(drive, file, "its file is also behind ");
 }
 
 void UnlockFile(DriveHandle* drive)
@@ -108,6 +135,11 @@ BOOL LockVolume(DriveHandle* drive)
     if (drive->blockDevice) {
         if (!ReopenBlockDevice(drive, O_EXCL))
             return FALSE;
+        if (!HoldOtherLoopDevices(drive)) {
+            const DWORD error = GetLastError();
+            ReopenBlockDevice(drive, 0);
+            return Fail(error, FALSE);
+        }
     } else {
         if (flock(drive->fd, LOCK_EX | LOCK_NB) != 0)
             return errno == EWOULDBLOCK ? FailInUse(drive) : FailWithErrno(drive->path, errno);
@@ -130,13 +162,11 @@ BOOL UnlockVolume(DriveHandle* drive)
 {
     if (!drive->locked)
         return Fail(ERROR_NOT_LOCKED, FALSE);
-    if (drive->blockDevice) {
-        ReopenBlockDevice(drive, 0);
-    } else {
-        ReleaseLoopDevices(drive);
-        UnlockFile(drive);
-    }
+    ReleaseLoopDevices(drive);
     drive->locked = false;
+    if (drive->blockDevice)
+        return ReopenBlockDevice(drive, 0);
+    UnlockFile(drive);
     return TRUE;
 }
 

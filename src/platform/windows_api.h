@@ -27,8 +27,13 @@ constexpr char kFolderSeparators[] = "/";
 
 #include "vwin32.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+
+// The largest floppy disk, 2.88 MB. A larger disk is some other disk, which
+// a slip of one letter in its name must never overwrite.
+constexpr int64_t kLargestFloppyBytes = 5760 * 512;
 
 // What each platform adds for the disk commands.
 
@@ -86,6 +91,28 @@ std::string ReplacedFileName(const char* name);
 // name of the file it would make), so that the link stays; the name itself
 // elsewhere. On failure the last error is set and errno tells why.
 bool ReplacedFileName(const char* name, std::string& replaced);
+
+// The folder part of a name, with its separator ("closed/", "/"); "." for a
+// name without one.
+inline std::string FolderOfName(const std::string& name)
+{
+    const size_t end = name.find_last_of(kFolderSeparators);
+    return end == std::string::npos ? "." : name.substr(0, end + 1);
+}
+
+// The folder for files of the user's that are to last only a while: TMPDIR
+// or /tmp on Linux, the system's temporary folder on Windows.
+std::string TemporaryFolder();
+
+// Makes sure that the open file has room on its disk for size bytes before
+// any of its bytes is written over: the space is reserved where the system
+// can (posix_fallocate), else the file is made that long (which allocates it
+// on Windows). The file's bytes do not change; on failure its size is as it
+// was, and errno and the last error tell why.
+bool ReserveFileSpace(std::FILE* file, long size);
+
+// Ends the open file at size bytes, once its stream is flushed.
+bool EndFileAt(std::FILE* file, long size);
 
 // Whether the last part of a file name fits the file system of its folder;
 // if not, errno is ENAMETOOLONG. Windows tells that when the file is made.

@@ -84,6 +84,33 @@ std::FILE* CreateTemporaryFile(const std::string& folder, std::string& name)
     return std::fopen(made, "wb");
 }
 
+std::string TemporaryFolder()
+{
+    char folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    return length > 0 && length < sizeof folder ? folder : ".";
+}
+
+// Windows allocates what a file is made longer by: the file is made as long
+// as it will be, and cut back to its size when there is not room.
+bool ReserveFileSpace(std::FILE* file, long size)
+{
+    const int fd = _fileno(file);
+    const long before = _filelength(fd);
+    if (before < 0 || before >= size)
+        return before >= 0;
+    if (_chsize(fd, size) == 0)
+        return true;
+    const int error = errno;
+    const DWORD lastError = GetLastError();
+    _chsize(fd, before);
+    errno = error;
+    SetLastError(lastError);
+    return false;
+}
+
+bool EndFileAt(std::FILE* file, long size) { return std::fflush(file) == 0 && _chsize(_fileno(file), size) == 0; }
+
 std::FILE* OpenOutputStream(const char* name) { return std::fopen(name, "wb"); }
 
 HANDLE StreamHandle(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }

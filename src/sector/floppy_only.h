@@ -5,11 +5,6 @@
 
 #include "../platform/windows_api.h"
 
-#include <cstdint>
-
-// The largest floppy disk, 2.88 MB.
-constexpr int64_t kLargestFloppyBytes = 5760 * 512;
-
 // Refuses the drive as no floppy drive: keeps the reason, "E: is not a
 // floppy drive", and returns the error value of the refusal.
 DWORD RefuseAsNoFloppyDrive(BYTE drive);

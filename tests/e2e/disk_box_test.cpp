@@ -109,7 +109,7 @@ protected:
 // stopped goes on at box-04.dsk.
 TEST_F(DiskBoxTest, VNumbersLogsAndRefusesADiskTwice)
 {
-    RequireAvailable(WornDiskUnavailable());
+    RequireAvailable(FuseUnavailable(VELDISK_WORN_DISK_FS));
     if (IsSkipped())
         return;
     const Bytes first = DiskPattern(1440, 1);

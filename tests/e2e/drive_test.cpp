@@ -182,8 +182,9 @@ TEST_F(DriveTest, AnOutputReplacesItsFileOnlyWhenComplete)
     }
     EXPECT_EQ(Run({"V", "A:", "keep.dsk"}).status, 0);
     EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), DiskPattern(1440, 1));
-    EXPECT_EQ(Run({"S", "A:", "keep.dsk"}).status, 0);
-    EXPECT_EQ(ReadFileBytes(Path("keep.dsk")), SectorPattern(0, 1));
+    WriteFileBytes(Path("keep.bsc"), SectorPattern(0, 9));
+    EXPECT_EQ(Run({"S", "A:", "keep.bsc"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("keep.bsc")), SectorPattern(0, 1));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
 }
@@ -279,6 +280,108 @@ TEST_F(DriveTest, MMakesAnImageOfEachMediaTypeFromSector0)
                                   + MediaMismatchLine(SectorPattern(0, 1), layout.mediaType));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(Path("new.dsk")), ExpectedNewImage(SectorPattern(0, 1), layout)) << layout;
+    }
+}
+
+// M takes the type of the disk: a "/M" that contradicts the disk's boot
+// sector (a 2DD disk and /M19) is refused before anything is written, with
+// the N command that makes that type; one that agrees makes the image.
+TEST_F(DriveTest, MRefusesAMediaTypeThatContradictsTheDisk)
+{
+    const Bytes disk = DiskOfMediaType(0, 1);
+    WriteFileBytes(Path("drive-A.img"), disk);
+    runner.BackDrive('A', Path("drive-A.img"));
+    RunResult result = Run({"M", "A:", "empty.dsk", "/M19"});
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(2) + kMProgress + MediaMismatchLine(disk, 2)
+                              + "N makes that type from its installed boot sector: veldisk N empty.dsk /M19\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_FALSE(FileExists(Path("empty.dsk")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+    result = Run({"M", "A:", "empty.dsk", "/M29"});
+    EXPECT_EQ(result.err, Start() + MediaTypeLine(0) + kMProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("empty.dsk")), ExpectedNewImage(SectorOf(disk, 0), kNewImageLayouts[0]));
+    EXPECT_EQ(ReadFileBytes(Path("drive-A.img")), disk);
+}
+
+// An image whose root directory holds that many files, then a deleted one
+// and a volume label, which are no files; its root directory begins at
+// byte root.
+Bytes WithFiles(Bytes image, size_t root, int files)
+{
+    const auto entry = [&](int index, const std::string& name, unsigned char attributes) {
+        std::copy(name.begin(), name.end(), image.begin() + root + index * 32);
+        image[root + index * 32 + 11] = attributes;
+    };
+    for (int i = 0; i < files; ++i)
+        entry(i, "GAME" + std::to_string(i) + "   BAS", 0x20);
+    entry(files, "\xE5" "LD     BAS", 0x20);
+    entry(files + 1, "MSX DISK   ", 0x08);
+    return image;
+}
+
+// S, M and N never replace a file that holds a disk image with files, of
+// any of the five types: the file stays byte for byte as it was, and the
+// line says what it holds. S, which saves 512 bytes, neither replaces a
+// larger file of no image. An empty image, a boot sector file and a text
+// file they replace as ever (an empty image holds nothing to lose).
+TEST_F(DriveTest, NoNewFileOverAnImageWithFiles)
+{
+    const Bytes drive = DiskOfMediaType(0, 1);
+    WriteFileBytes(Path("drive-A.img"), drive);
+    runner.BackDrive('A', Path("drive-A.img"));
+    // A 1.44 MB image: 512 bytes a sector, 1 a cluster, 1 reserved, 2 FATs of
+    // 9 sectors, 224 root entries, 2880 sectors, media F0, 18 a track, 2 sides.
+    Bytes highDensity(2880 * 512, 0);
+    const unsigned char bpb[] = {0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0, 0x00,
+                                 0x40, 0x0B, 0xF0, 0x09, 0x00, 0x12, 0x00, 0x02};
+    std::copy(std::begin(bpb), std::end(bpb), highDensity.begin() + 0x0B);
+    // A 1DD image whose boot sector describes nothing: its FAT names the type.
+    const Bytes oneSided = ExpectedNewImage(SectorPattern(0, 4), kNewImageLayouts[2]);
+    const struct {
+        std::string name;
+        Bytes bytes;
+        std::string holds;
+    } full[] = {
+        {"game.dsk", WithFiles(ExpectedNewImage(SectorOf(drive, 0), kNewImageLayouts[0]), 3584, 2),
+         "a disk image with 2 files"},
+        {"side.dsk", WithFiles(oneSided, 2560, 1), "a disk image with 1 file"},
+        {"hd.dsk", WithFiles(highDensity, 19 * 512, 3), "a disk image with 3 files"},
+        {"notes.txt", Bytes(1000, 'n'), "1000 bytes"},
+    };
+    for (const auto& file : full) {
+        WriteFileBytes(Path(file.name), file.bytes);
+        const std::vector<std::string> commands[] = {
+            {"S", "A:", file.name}, {"M", "A:", file.name}, {"N", file.name}, {"N", "empty.dsk", file.name}};
+        for (const auto& command : commands) {
+            if (command[0] != "S" && file.name == "notes.txt")
+                continue;
+            const bool s = command[0] == "S";
+            const RunResult result = Run(command);
+            EXPECT_EQ(result.err, Start() + (s ? "" : MediaTypeLine(0)) + file.name + " holds " + file.holds + "; "
+                                      + command[0] + (s ? " saves a boot sector" : " makes a new empty image")
+                                      + ": name a new file, or delete " + file.name + " first.\n")
+                << command[0] << " " << file.name;
+            EXPECT_EQ(result.status, 2) << command[0] << " " << file.name;
+            EXPECT_EQ(ReadFileBytes(Path(file.name)), file.bytes) << command[0] << " " << file.name;
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+
+    const Bytes empty = ExpectedNewImage(SectorOf(drive, 0), kNewImageLayouts[0]);
+    const std::pair<std::string, Bytes> replaced[] = {
+        {"empty.dsk", empty}, {"old.bsc", SectorPattern(0, 3)}, {"note.txt", Bytes(100, 't')}};
+    for (const auto& [name, bytes] : replaced) {
+        const std::pair<std::vector<std::string>, Bytes> commands[] = {
+            {{"S", "A:", name}, SectorOf(drive, 0)}, {{"M", "A:", name}, empty}, {{"N", name}, empty}};
+        for (const auto& [command, made] : commands) {
+            WriteFileBytes(Path(name), bytes);
+            const RunResult result = Run(command);
+            EXPECT_EQ(result.status, 0) << command[0] << " " << name << "\n" << result.err;
+            EXPECT_EQ(ReadFileBytes(Path(name)), made) << command[0] << " " << name;
+        }
     }
 }
 

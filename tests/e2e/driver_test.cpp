@@ -62,6 +62,7 @@ TEST_F(DriverTest, AWordThatBeginsWithADashIsRefused)
     BackDriveA();
     WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
     const std::string hint = " is not an option; options begin with /";
+    const std::string file = " is not an option; a file of that name is ./";
     const struct {
         std::vector<std::string> args;
         std::string line;
@@ -69,10 +70,13 @@ TEST_F(DriverTest, AWordThatBeginsWithADashIsRefused)
         {{"R", "game.dsk", "A:", "-V"}, "-V" + hint + ": /V"},
         {{"R", "game.dsk", "A:", "-v"}, "-v" + hint + ": /v"},
         {{"R", "game.dsk", "A:", "--verify"}, "--verify" + hint + ": /V"},
-        {{"R", "game.dsk", "A:", "/M19", "-Bboot.bsc"}, "-Bboot.bsc" + hint + ": /Bboot.bsc"},
+        {{"R", "game.dsk", "A:", "/M19", "-Bboot.bsc"},
+         "-Bboot.bsc" + hint + ": /Bboot.bsc; a file of that name is ./-Bboot.bsc"},
+        {{"V", "A:", "-game.dsk"}, "-game.dsk" + file + "-game.dsk"},
+        {{"N", "-mygame.dsk"}, "-mygame.dsk" + hint + ": /mygame.dsk; a file of that name is ./-mygame.dsk"},
         {{"N", "new.dsk", "-M19"}, "-M19" + hint + ": /M19"},
         {{"N", "new.dsk", "--media"}, "--media" + hint + ": /M"},
-        {{"V", "A:", "-x"}, "-x" + hint},
+        {{"V", "A:", "-x"}, "-x" + file + "-x"},
         {{"V", "A:", "new.dsk", "--"}, "--" + hint},
         {{"R", "game.dsk", "A:", "--help"}, "--help" + hint},
     };
@@ -93,6 +97,9 @@ TEST_F(DriverTest, AWordThatBeginsWithADashIsRefused)
     result = Run({"V", "A:", "-"});
     EXPECT_EQ(result.err, Start() + kVProgress);
     EXPECT_EQ(ReadFileBytes(Path("-")), DiskPattern(1440, 1));
+    result = Run({"V", "A:", "./-game.dsk"});
+    EXPECT_EQ(result.err, Start() + kVProgress);
+    EXPECT_EQ(ReadFileBytes(Path("-game.dsk")), DiskPattern(1440, 1));
 }
 
 TEST_F(DriverTest, OptionsBeforeTheParametersLeaveTooFewOfThem)
@@ -145,7 +152,8 @@ TEST_F(DriverTest, MPrintsTheDefaultMediaTypeBeforeItsOwnLines)
 }
 
 // What VLDK and the command line together make of the two settings, as the
-// default-file line and the media type line show them.
+// default-file line and the media type line show them: without a "/B", N
+// takes the base boot sector installed for its media type.
 TEST_F(DriverTest, VldkThenTheCommandLine)
 {
     WriteFileBytes(Path("vldk.bsc"), SectorPattern(0, 2));
@@ -160,8 +168,8 @@ TEST_F(DriverTest, VldkThenTheCommandLine)
         {"/Bvldk.bsc", {"/Bcmd.bsc"}, "cmd.bsc", 0},
         {"/Bvldk.bsc", {}, "vldk.bsc", 0},
         {"/M18", {"/M29"}, "default.bsc", 0},
-        {"/M19", {"/M27"}, "default.bsc", 2},
-        {"/M18", {"/m28"}, "default.bsc", 1},
+        {"/M19", {"/M27"}, "1dd9.bsc", 2},
+        {"/M18", {"/m28"}, "2dd8.bsc", 1},
         {"  /M 19\t/Bcmd.bsc ", {}, "cmd.bsc", 2},
         {"/Bmy file.bsc", {"/M18"}, "my", 3},
         {"-", {"/B", "my file.bsc"}, "my file.bsc", 0},

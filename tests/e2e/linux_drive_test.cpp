@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -327,6 +329,73 @@ TEST_F(LinuxDriveTest, AHighDensityDiskIsCopiedWhole)
     EXPECT_EQ(ReadFileBytes(Path("drive-A.img")), DiskPattern(1440, 1));
 }
 
+// A disk formatted for a capacity that no MSX type has (a 1.44 MB disk) is
+// refused before anything is written: M makes no image of it, and R and B
+// write no MSX disk on it, naming the drive as it was typed in the F command
+// that formats it for the MSX. Once F has, R writes it.
+TEST_F(LinuxDriveTest, ADiskFormattedForAnotherCapacity)
+{
+    RequireLoopDevices();
+    if (IsSkipped() || HasFailure())
+        return;
+    if (std::system("command -v mkfs.fat >/dev/null") != 0) {
+        RequireAvailable("no mkfs.fat here (package dosfstools)");
+        return;
+    }
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && mkfs.fat -C hd.img 1440 >/dev/null && "
+                           "mkfs.fat -C odd.img 1000 >/dev/null").c_str()),
+              0);
+    // A disk that fdformat formatted at 1.44 MB: every byte its filler, F6h.
+    WriteFileBytes(Path("blank.img"), Bytes(1474560, 0xF6));
+    const std::string image = Path("hd.img");
+    const Bytes disk = ReadFileBytes(image);
+    LoopDevice loop(image);
+    ASSERT_TRUE(loop.attached());
+    runner.BackDrive('A', loop.path());
+    const Bytes game = DiskOfMediaType(0, 2);
+    WriteFileBytes(Path("game.dsk"), game);
+    CopyBaseBootSector("1dd9.bsc");
+    const std::string noImage = "The disk is formatted for 1.44 MB (2880 sectors); M makes images of the four MSX "
+                                "types.\n";
+    const auto format = [](const std::string& capacity, const std::string& drive) {
+        return "The disk is formatted for " + capacity + "; an MSX reads 720 KB disks: format it for the MSX first "
+               "(veldisk F " + drive + ").\n";
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string lines;
+    } cases[] = {
+        {{"M", loop.path(), "new.dsk"}, MediaTypeLine(0) + kMProgress + noImage},
+        {{"M", "A:", "new.dsk", "/M19"}, MediaTypeLine(2) + kMProgress + noImage},
+        {{"R", "game.dsk", loop.path()}, format("1.44 MB (2880 sectors)", loop.path())},
+        {{"R", "game.dsk", "a", "/V"}, format("1.44 MB (2880 sectors)", "a")},
+        {{"B", "1dd9.bsc", loop.path()}, kBProgress + format("1.44 MB (2880 sectors)", loop.path())},
+        {{"M", "./odd.img", "new.dsk"},
+         MediaTypeLine(0) + kMProgress + "The disk is formatted for 1 MB (2000 sectors); M makes images of the four "
+                                         "MSX types.\n"},
+        {{"R", "game.dsk", "./odd.img"}, format("1 MB (2000 sectors)", "./odd.img")},
+        {{"R", "game.dsk", "./blank.img"}, format("1.44 MB (2880 sectors)", "./blank.img")},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = Run(c.args);
+        EXPECT_EQ(result.err, Start() + c.lines) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(result.status, 2) << c.args[0] << " " << c.args[2];
+    }
+    EXPECT_FALSE(FileExists(Path("new.dsk")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+    EXPECT_EQ(ReadDevice(loop.path(), disk.size()), disk) << "nothing was written";
+    EXPECT_EQ(ReadFileBytes(image), disk);
+    EXPECT_EQ(ReadFileBytes(Path("blank.img")), Bytes(1474560, 0xF6));
+
+    RunResult result = Run({"F", loop.path()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    result = Run({"R", "game.dsk", loop.path()});
+    EXPECT_EQ(result.err, Start() + kRProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadDevice(loop.path(), game.size()), game);
+}
+
 // V follows a "/M" on its command line that contradicts the boot sector, and
 // says so. B refuses a boot sector of another type than the disk's FAT; one
 // of no type (a game's own) it writes as ever.
@@ -423,6 +492,30 @@ TEST_F(LinuxDriveTest, AnOutputFileThatCannotBeWritten)
     result = Run({"V", "A:", "/dev/full"});
     EXPECT_EQ(result.err, Start() + kVProgress + full);
     EXPECT_EQ(result.status, 2);
+}
+
+// The drive opened is the file that was looked at: a file put in the place
+// of the image between the look and the open (the open held back a second
+// by strace) is refused, and nothing is written to either.
+TEST_F(LinuxDriveTest, AFileSwappedInWhileTheDriveOpensIsRefused)
+{
+    RequireAvailable(SlowDriveUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string drive = Path("d.img");
+    WriteFileBytes(drive, DiskPattern(1440, 1));
+    WriteFileBytes(Path("swap.img"), DiskPattern(1440, 3));
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    std::ofstream(Path("swap.sh")) << "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P '" << drive
+                                   << "' -e inject=openat:delay_enter=1000000:when=1 '" VELDISK_PROGRAM
+                                      "' R game.dsk '"
+                                   << drive << "' 2>err.log &\nsleep 0.4\nmv swap.img d.img\nwait $!\n";
+    const int status = std::system(("cd '" + dir.path() + "' && bash swap.sh").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    const Bytes err = ReadFileBytes(Path("err.log"));
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              Start() + OpenFailure(drive + ": changed while it was opened"));
+    EXPECT_EQ(ReadFileBytes(drive), DiskPattern(1440, 3)) << "the file swapped in is not written";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // 720 KB boot sector on a smaller media type does not.
 #include "e2e_fixture.h"
 #include "../image_layout.h"
+#include "../progress_lines.h"
 #include "../requirements.h"
 #include "../../src/image/media_type.h"
 
@@ -170,11 +171,23 @@ protected:
 
 class MediaTypeToolsTest : public MsxToolsTest, public ::testing::WithParamInterface<BaseBootSector> {};
 
+// Once the tools have put three files in it, the image is no longer
+// replaced by a new one: N and M are refused, and it stays as it was.
 TEST_P(MediaTypeToolsTest, NWithTheMatchingBootSector)
 {
     const RunResult result = MakeImage("new.dsk", GetParam());
     ASSERT_EQ(result.status, 0) << result.err;
     ExpectToolsAccept("new.dsk", GetParam().mediaType);
+    const Bytes full = ReadFileBytes(Path("new.dsk"));
+    runner.BackDrive('A', Path(GetParam().file));
+    for (const char* command : {"N", "M"}) {
+        const RunResult again = Run({command, command[0] == 'N' ? GetParam().file : "A:", "new.dsk"});
+        EXPECT_EQ(again.err.substr(again.err.find("\n\n") + 2),
+                  std::string("new.dsk holds a disk image with 3 files; ") + command
+                      + " makes a new empty image: name a new file, or delete new.dsk first.\n");
+        EXPECT_EQ(again.status, 2);
+        EXPECT_EQ(ReadFileBytes(Path("new.dsk")), full) << command;
+    }
 }
 
 TEST_P(MediaTypeToolsTest, MFromADiskWithTheMatchingBootSector)
@@ -189,6 +202,33 @@ TEST_P(MediaTypeToolsTest, MFromADiskWithTheMatchingBootSector)
     ExpectToolsAccept("new.dsk", GetParam().mediaType);
 }
 
+// N given only the new file and "/M" takes the base boot sector installed for
+// that type when no "/B" names one; a "/B" in VLDK names the one used.
+TEST_P(MediaTypeToolsTest, NWithoutBTakesTheInstalledBootSectorOfItsType)
+{
+    const int mediaType = GetParam().mediaType;
+    const std::string code = std::string("/M") + kMediaTypes[mediaType].optionCode;
+    const auto installed = FoundBaseBootSector(GetParam().file);
+    ASSERT_TRUE(FileExists(installed.first)) << installed.first;
+    RunResult result = Run({"N", "x.dsk", code});
+    EXPECT_EQ(result.err, kBanner + DefaultFileLine(installed.second) + MediaTypeLine(mediaType) + kNProgress);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(SectorOf(ReadFileBytes(Path("x.dsk")), 0), ReadFileBytes(installed.first));
+    const size_t clusters = static_cast<size_t>(kMediaTypes[mediaType].dataSectors) / 2;
+    ExpectFsckFindsNothing("x.dsk", "0 files, 0/" + std::to_string(clusters));
+    const ToolResult listing = Tool("mdir -i x.dsk ::");
+    EXPECT_EQ(listing.status, 0) << listing.output;
+    EXPECT_NE(listing.output.find("No files\n"), std::string::npos) << listing.output;
+
+    const Bytes other = ReadFileBytes(FoundBaseBootSector(kMediaTypes[(mediaType + 1) % 4].bootSectorFile).first);
+    WriteFileBytes(Path("vldk.bsc"), other);
+    result = Run({"N", "y.dsk", code}, {{"VLDK", "/Bvldk.bsc"}});
+    EXPECT_EQ(result.err, Start("vldk.bsc") + MediaTypeLine(mediaType) + kNProgress
+                              + MediaMismatchLine(other, mediaType));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(SectorOf(ReadFileBytes(Path("y.dsk")), 0), other);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachMediaType, MediaTypeToolsTest,
                          ::testing::Values(BaseBootSector{0, "default.bsc"}, BaseBootSector{1, "2dd8.bsc"},
                                            BaseBootSector{2, "1dd9.bsc"}, BaseBootSector{3, "1dd8.bsc"}));
@@ -198,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(EachMediaType, MediaTypeToolsTest,
 TEST_F(MsxToolsTest, The720KBootSectorOnASmallerMediaTypeIsRefused)
 {
     CopyBaseBootSector();
-    ASSERT_EQ(Run({"N", "small.dsk", "/M18"}).status, 0);
+    ASSERT_EQ(Run({"N", "small.dsk", "/M18", "/Bdefault.bsc"}).status, 0);
     const ToolResult result = Tool("mdir -i small.dsk ::");
     EXPECT_NE(result.status, 0);
     EXPECT_NE(result.output.find("Bad media types fa/f9, probably non-MSDOS disk"), std::string::npos)

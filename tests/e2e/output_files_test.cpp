@@ -3,6 +3,7 @@
 // replace, links followed as the shell's ">" follows them, and no file left
 // behind by a reader that goes away.
 #include "drive_fixture.h"
+#include "fuse_mount.h"
 #include "../image_layout.h"
 #include "../requirements.h"
 
@@ -11,6 +12,7 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +188,175 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsOwnerGroupAndMode)
     }
 }
 
+// A small file system in memory, mounted on a folder for the life of a test.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& folder, const std::string& options) : folder_(folder)
+    {
+        std::filesystem::create_directory(folder);
+        mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// A file rewritten in place, by a user who may not write its folder, on a
+// small file system: with room, the same file holds the new image; without,
+// the file is byte for byte as it was (room for the new image is reserved
+// before its first byte changes) and the complete new image, in the user's
+// temporary folder, is named.
+TEST_F(OutputFileTest, AFileRewrittenInPlaceStaysOrTheNewImageIsNamed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to mount a small file system and run the program as another user";
+    constexpr uid_t kNobody = 65534;
+    BackImage('A', 1440, 1);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string temporaries = Path("tmp");
+    std::filesystem::create_directory(temporaries);
+    ASSERT_EQ(chown(temporaries.c_str(), kNobody, kNobody), 0);
+    const std::string image = Path("small/game.dsk");
+    const Bytes old = Bytes(8192, 7);
+    runner.RunAs(kNobody, kNobody);
+    const struct {
+        const char* what;
+        size_t filler;  // bytes that fill the file system
+        bool replaced;
+    } cases[] = {{"room", 0, true}, {"full", 640 * 1024, false}};
+    for (const auto& c : cases) {
+        SmallFileSystem small(Path("small"), "size=1m,mode=0755");
+        ASSERT_TRUE(small.mounted());
+        WriteFileBytes(image, old);
+        ASSERT_EQ(chown(image.c_str(), kNobody, kNobody), 0);
+        if (c.filler > 0)
+            WriteFileBytes(Path("small/filler"), Bytes(c.filler, 0));
+        const struct stat before = StatusOf(image);
+        const RunResult result = Run({"V", "A:", "small/game.dsk"}, {{"TMPDIR", temporaries}});
+        const std::vector<std::string> kept = TemporaryFilesIn(temporaries);
+        if (c.replaced) {
+            EXPECT_EQ(result.err, Start() + kVProgress) << c.what;
+            EXPECT_EQ(result.status, 0) << c.what;
+            EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1)) << c.what;
+            EXPECT_EQ(StatusOf(image).st_ino, before.st_ino) << c.what;
+            EXPECT_EQ(kept, std::vector<std::string>{}) << c.what;
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u) << c.what << ": " << result.err;
+        const std::string newImage = temporaries + "/" + kept[0];
+        EXPECT_EQ(result.err, Start() + kVProgress + "Can't write the new Virtual disk file into small/game.dsk.\n"
+                                  + "small/game.dsk: No space left on device\nsmall/game.dsk is as it was; the new "
+                                  + "image is in " + newImage + ".\n")
+            << c.what;
+        EXPECT_EQ(result.status, 2) << c.what;
+        EXPECT_EQ(ReadFileBytes(image), old) << c.what;
+        EXPECT_EQ(ReadFileBytes(newImage), DiskPattern(1440, 1)) << c.what;
+        std::filesystem::remove(newImage);
+    }
+}
+
+// An image with unread sectors, for a file whose folder its user may not
+// write: it cannot be kept beside the file, and stays, named, in the
+// user's temporary folder; the file is as it was.
+TEST_F(OutputFileTest, AKeptImageThatCannotGoBesideTheFileIsNamed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the program as another user";
+    constexpr uid_t kNobody = 65534;
+    BackImage('A', 700, 1);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string temporaries = Path("tmp");
+    std::filesystem::create_directory(temporaries);
+    ASSERT_EQ(chown(temporaries.c_str(), kNobody, kNobody), 0);
+    std::filesystem::create_directory(Path("closed"));
+    WriteFileBytes(Path("closed/game.dsk"), DiskPattern(1440, 9));
+    ASSERT_EQ(chown(Path("closed/game.dsk").c_str(), kNobody, kNobody), 0);
+    runner.RunAs(kNobody, kNobody);
+    const RunResult result = Run({"V", "A:", "closed/game.dsk"}, {{"TMPDIR", temporaries}});
+    const std::vector<std::string> kept = TemporaryFilesIn(temporaries);
+    ASSERT_EQ(kept.size(), 1u) << result.err;
+    const std::string first = "Can't keep the new Virtual disk file beside closed/game.dsk.\nclosed/game-2.dsk: ";
+    const std::string last = "The new image is in " + temporaries + "/" + kept[0] + ".\n";
+    EXPECT_NE(result.err.find(first), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(ReadFileBytes(Path("closed/game.dsk")), DiskPattern(1440, 9));
+    Bytes expected = DiskPattern(700, 1);
+    expected.resize(737280, 0);
+    EXPECT_EQ(ReadFileBytes(temporaries + "/" + kept[0]), expected);
+}
+
+// A file of several names is rewritten in place, as the shell's ">" does:
+// every name sees the new image.
+TEST_F(OutputFileTest, EveryNameOfAFileSeesTheNewImage)
+{
+    BackImage('A', 1440, 1);
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 9));
+    std::filesystem::create_hard_link(Path("game.dsk"), Path("copy.dsk"));
+    const RunResult result = Run({"V", "A:", "game.dsk"});
+    EXPECT_EQ(result.err, Start() + kVProgress);
+    EXPECT_EQ(result.status, 0);
+    for (const char* name : {"game.dsk", "copy.dsk"})
+        EXPECT_EQ(ReadFileBytes(Path(name)), DiskPattern(1440, 1)) << name;
+    EXPECT_EQ(StatusOf(Path("game.dsk")).st_nlink, 2u);
+    EXPECT_EQ(TemporaryFilesIn(dir.path()), std::vector<std::string>{});
+}
+
+// An image with unread sectors keeps an existing file as it was and goes
+// beside the file that the name reaches, in its folder: through a link into
+// another file system too. Its name is written out to the disk: the folder
+// is flushed after the rename.
+TEST_F(OutputFileTest, AKeptImageGoesBesideTheFileALinkReaches)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to mount another file system";
+    RequireAvailable(SlowDriveUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    const std::string drive = BackImage('A', 700, 1);
+    SmallFileSystem other(Path("other"), "size=4m");
+    ASSERT_TRUE(other.mounted());
+    WriteFileBytes(Path("other/game.dsk"), DiskPattern(1440, 9));
+    std::filesystem::create_symlink("other/game.dsk", Path("link.dsk"));
+    RunInShell(drive, {"V", "A:", "link.dsk"},
+               "strace -o trace.log -e trace=openat,fsync,renameat2 PROGRAM ARGS 2>err.log");
+    const std::string keptAs = Path("other/game-2.dsk");
+    const Bytes err = ReadFileBytes(Path("err.log"));
+    const std::string printed(err.begin(), err.end());
+    EXPECT_NE(printed.find("link.dsk is kept as it was; the new image is " + keptAs + "."), std::string::npos)
+        << printed;
+    EXPECT_EQ(ReadFileBytes(Path("other/game.dsk")), DiskPattern(1440, 9));
+    Bytes expected = DiskPattern(700, 1);
+    expected.resize(737280, 0);
+    EXPECT_EQ(ReadFileBytes(keptAs), expected);
+    EXPECT_EQ(TemporaryFilesIn(Path("other")), std::vector<std::string>{});
+    // After the rename to the kept name, its folder opened and flushed.
+    std::ifstream trace(Path("trace.log"));
+    const std::regex renamed("^renameat2\\(.*\"" + keptAs + "\", RENAME_NOREPLACE\\) += 0$");
+    const std::regex folder("^openat\\(AT_FDCWD, \"" + Path("other/") + "\", O_RDONLY\\|O_CLOEXEC\\|O_DIRECTORY\\) += (\\d+)$");
+    std::string folderFd;
+    bool seenRename = false;
+    bool flushed = false;
+    for (std::string line; std::getline(trace, line);) {
+        std::smatch match;
+        if (std::regex_match(line, renamed))
+            seenRename = true;
+        else if (seenRename && std::regex_match(line, match, folder))
+            folderFd = match[1];
+        else if (!folderFd.empty() && std::regex_match(line, std::regex("^fsync\\(" + folderFd + "\\) += 0$")))
+            flushed = true;
+    }
+    EXPECT_TRUE(seenRename);
+    EXPECT_TRUE(flushed) << "the folder of the kept file is flushed after the rename";
+}
+
 // A link stays a link: the file it leads to is replaced, or made where it
 // leads to no file yet.
 TEST_F(OutputFileTest, ALinkStaysALink)
@@ -235,44 +406,15 @@ TEST_F(OutputFileTest, RootDoesNotFollowAProtectedLink)
     EXPECT_EQ(TemporaryFilesIn(Path("pub")), std::vector<std::string>{});
 }
 
-// A file system in memory on which every flush fails (unflushable_fs),
-// mounted on a folder for the life of a test.
-class UnflushableFolder {
-public:
-    explicit UnflushableFolder(const std::string& folder) : folder_(folder)
-    {
-        std::filesystem::create_directory(folder);
-        struct stat before = StatusOf(folder);
-        if (std::system(("'" VELDISK_UNFLUSHABLE_FS "' '" + folder + "' &").c_str()) != 0)
-            return;
-        for (int tries = 0; tries < 500 && !mounted_; ++tries) {
-            usleep(10000);
-            struct stat now = {};
-            mounted_ = stat(folder.c_str(), &now) == 0 && now.st_dev != before.st_dev;
-        }
-    }
-    ~UnflushableFolder()
-    {
-        if (mounted_)
-            std::system(("fusermount3 -u '" + folder_ + "'").c_str());
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
-
 // A new image whose flush fails is a failed write: the command says so,
 // the old file stays as it was and no temporary file is left.
 TEST_F(OutputFileTest, AFlushThatFailsKeepsTheOldFile)
 {
-    RequireAvailable(std::string(VELDISK_UNFLUSHABLE_FS).empty() ? "no libfuse3 here (package libfuse3-dev)" : "");
-    RequireAvailable(access("/dev/fuse", R_OK | W_OK) != 0 ? "no /dev/fuse here" : "");
+    RequireAvailable(FuseUnavailable(VELDISK_UNFLUSHABLE_FS));
     if (IsSkipped() || HasFailure())
         return;
     BackImage('A', 1440, 1);
-    UnflushableFolder folder(Path("mnt"));
+    FuseMount folder(Path("mnt"), {VELDISK_UNFLUSHABLE_FS, Path("mnt")});
     ASSERT_TRUE(folder.mounted());
     WriteFileBytes(Path("mnt/game.dsk"), DiskPattern(1440, 9));
     const RunResult result = Run({"V", "A:", "mnt/game.dsk"});

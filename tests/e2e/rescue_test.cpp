@@ -10,14 +10,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -131,10 +127,7 @@ protected:
             return;
         if (runner.underWine())
             GTEST_SKIP() << "the worn disk is a Linux file system";
-        RequireAvailable(std::string(VELDISK_WORN_DISK_FS).empty() ? "worn-disk-fs needs libfuse3-dev"
-                         : access("/dev/fuse", R_OK | W_OK) != 0 ? "no /dev/fuse here"
-                         : OutputOf("command -v fusermount3").empty() ? "fusermount3 (fuse3) is needed"
-                                                                       : "");
+        RequireAvailable(FuseUnavailable(VELDISK_WORN_DISK_FS));
         disk = DiskPattern(1440, 6);
         WriteFileBytes(Path("worn.img"), disk);
     }

@@ -187,6 +187,43 @@ TEST_F(SlipTest, TheFileBehindALoopDeviceIsThatDisk)
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
 }
 
+// Two loop devices over one file are one disk too: while another program
+// holds one, the other is refused as a drive, for every command, as the
+// file itself is; once it is let go, the other is written.
+TEST_F(SlipTest, EveryLoopDeviceOfAFileIsThatDisk)
+{
+    RequireAvailable(LoopDevicesUnavailable());
+    if (IsSkipped() || HasFailure())
+        return;
+    CopyBaseBootSector();
+    const std::string image = Path("disk.img");
+    WriteFileBytes(image, DiskPattern(1440, 1));
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 2));
+    LoopDevice written(image);
+    LoopDevice other(image);
+    ASSERT_TRUE(written.attached() && other.attached());
+    const std::string loop = written.path();
+    {
+        ExclusiveHolder holder(other.path());
+        ASSERT_TRUE(holder.holding());
+        const std::string refused = "Can't open Real disk.\n" + loop + ": its file is also behind " + other.path()
+            + ", which is in use by another program\n";
+        const std::vector<std::vector<std::string>> commands = {
+            {"F", loop}, {"R", "game.dsk", loop}, {"B", "default.bsc", loop}, {"V", loop, "v.dsk"}};
+        for (const auto& command : commands) {
+            const RunResult result = Run(command);
+            EXPECT_EQ(result.err, Start() + refused) << command[0];
+            EXPECT_EQ(result.status, 2) << command[0];
+        }
+        EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 1));
+        EXPECT_FALSE(FileExists(Path("v.dsk")));
+    }
+    const RunResult result = Run({"R", "game.dsk", loop});
+    EXPECT_EQ(result.err, Start() + kRProgress);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFileBytes(image), DiskPattern(1440, 2));
+}
+
 // R and B read a file and write a drive: a disk named as their file means
 // the two were swapped, and the file named as the drive would be written.
 TEST_F(SlipTest, SwappedParametersWriteNothing)

@@ -1,16 +1,14 @@
 // A file system in memory, one folder deep, on which every fsync fails with
 // EIO: a disk that takes writes and cannot keep them. Usage:
 // unflushable_fs MOUNTPOINT (runs in the foreground until unmounted).
-#define FUSE_USE_VERSION 31
-#include <fuse.h>
+#include "../fuse_file_system.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
-
-#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -23,12 +21,8 @@ std::map<std::string, Node> g_files;  // by path, "/name"
 
 int GetAttributes(const char* path, struct stat* status, fuse_file_info*)
 {
-    std::memset(status, 0, sizeof *status);
-    if (std::strcmp(path, "/") == 0) {
-        status->st_mode = S_IFDIR | 0755;
-        status->st_nlink = 2;
+    if (RootFolderStatus(path, status))
         return 0;
-    }
     const auto file = g_files.find(path);
     if (file == g_files.end())
         return -ENOENT;
@@ -40,10 +34,10 @@ int GetAttributes(const char* path, struct stat* status, fuse_file_info*)
 
 int ReadFolder(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
 {
-    fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-    fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    std::vector<std::string> names;
     for (const auto& [path, node] : g_files)
-        fill(buffer, path.c_str() + 1, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+        names.push_back(path.substr(1));
+    ListRootFolder(buffer, fill, names);
     return 0;
 }
 
@@ -151,6 +145,5 @@ int main(int argc, char* argv[])
     operations.fsyncdir = FlushFolder;
     if (argc != 2)
         return 2;
-    char* arguments[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"), argv[1], nullptr};
-    return fuse_main(4, arguments, &operations, nullptr);
+    return ServeFileSystem(argv[0], argv[1], operations);
 }

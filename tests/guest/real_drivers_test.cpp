@@ -99,12 +99,13 @@ TEST_F(RealDriverTest, FloppyDrive)
         "step umount umount /mnt\n"
         "step v-unmounted veldisk V A: unmounted.dsk\n"
         "compare v-unmounted unmounted.dsk /data/disk.dsk\n";
-    for (const NewImageLayout& layout : kNewImageLayouts) {
-        const std::string name = "m" + std::to_string(layout.mediaType);
-        guest.files["expect/" + name + ".dsk"] = ExpectedNewImage(SectorOf(disk, 0), layout);
-        guest.steps += "step " + name + " veldisk M A: " + name + ".dsk /M" + kMediaTypes[layout.mediaType].optionCode +
-                       "\ncompare " + name + " " + name + ".dsk /expect/" + name + ".dsk\n";
-    }
+    // M makes the image of the disk's type from its boot sector, and refuses
+    // a /M of another type.
+    guest.files["expect/m.dsk"] = ExpectedNewImage(SectorOf(disk, 0), kNewImageLayouts[0]);
+    guest.steps += "step m veldisk M A: m.dsk\n"
+                   "compare m m.dsk /expect/m.dsk\n"
+                   "step m19 veldisk M A: m19.dsk /M19\n"
+                   "compare m19 m19.dsk /expect/m.dsk\n";
     // The guest powers off right after B, with no sync: what R and B wrote
     // must be on the disk already. R reads back what it wrote from the
     // medium, past the floppy driver's own track buffer.
@@ -123,13 +124,12 @@ TEST_F(RealDriverTest, FloppyDrive)
     ExpectStep(run, "umount", 0, "");
     ExpectStep(run, "v-unmounted", 0, Start() + kVProgress);
     ExpectFile(run, "v-unmounted", "same");
-    for (const NewImageLayout& layout : kNewImageLayouts) {
-        const std::string name = "m" + std::to_string(layout.mediaType);
-        ExpectStep(run, name, 0,
-                   Start() + MediaTypeLine(layout.mediaType) + kMProgress
-                       + MediaMismatchLine(SectorOf(disk, 0), layout.mediaType));
-        ExpectFile(run, name, "same");
-    }
+    ExpectStep(run, "m", 0, Start() + MediaTypeLine(0) + kMProgress);
+    ExpectFile(run, "m", "same");
+    ExpectStep(run, "m19", 2,
+               Start() + MediaTypeLine(2) + kMProgress + MediaMismatchLine(SectorOf(disk, 0), 2)
+                   + "N makes that type from its installed boot sector: veldisk N m19.dsk /M19\n");
+    ExpectFile(run, "m19", "missing");
     ExpectStep(run, "r", 0, Start() + kRProgress + kVerifyProgress);
     ExpectStep(run, "s", 0, Start() + kSProgress);
     ExpectFile(run, "s", "same");
@@ -397,7 +397,8 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     guest.files = {{"data/game.dsk", DiskPattern(1440, 6)}, {"data/boot.bsc", SectorPattern(0, 7)}};
     // The commands that reach the disk, as its stat file counts them: a track
     // side a command, 160 for a disk; V's sector 0 first, for the media
-    // type; R's flush at the end.
+    // type; R's sector 0 first too, since no MSX type has this disk's 2048
+    // sectors, for its format; R's flush at the end.
     const char count[] = "sh -c 'read r x x x w x < /sys/block/sda/stat; veldisk $0 $1 $2 2>/dev/null;"
                          " read r2 x x x w2 x < /sys/block/sda/stat; echo $((r2 - r)) $((w2 - w)) >&2'";
     guest.steps = std::string("wait_for /dev/sda\n") +
@@ -411,7 +412,7 @@ TEST_F(RealDriverTest, ScsiDiskThatKeepsNothing)
     ExpectStep(run, "v-commands", 0, "161 0\n");
     const auto written = run.steps.find("r-commands");
     ASSERT_NE(written, run.steps.end());
-    EXPECT_TRUE(written->second.err == "0 160\n" || written->second.err == "0 161\n") << written->second.err;
+    EXPECT_TRUE(written->second.err == "1 160\n" || written->second.err == "1 161\n") << written->second.err;
     ExpectStep(run, "r", 0, Start() + kRProgress);
     ExpectStep(run, "r-verify", 2,
                Start() + kRProgress + kVerifyProgress + SectorLines("Can't verify Real disk sector", 0, 1439));
