@@ -183,13 +183,18 @@ bool FormatDisks(const char* driveParameter, const char* bootSectorFile, int med
                       [&] { return FormatDisk(driveParameter, bootSectorFile, mediaType, verify); });
 }
 
+// An image with sectors not read that would replace a file without a map is
+// kept beside it under another name: the file named is not the new image.
 bool CopyDiskToImageLogged(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue)
 {
+    const bool replaces = NameExists(fileName);
     DiskFacts facts;
     const bool whole = CopyDiskToImage(driveParameter, fileName, mediaType, rescue, &facts);
+    const bool keptBeside = replaces && facts.unreadSectors > 0 && rescue.mapFile == nullptr;
     BoxImage image{fileName, facts.unreadSectors, {}};
     BYTE drive;
-    if (facts.unreadSectors >= 0 && NameDrive(driveParameter, drive) && IdentifyImage(fileName, image.identity))
+    if (facts.unreadSectors >= 0 && !keptBeside && NameDrive(driveParameter, drive)
+        && IdentifyImage(fileName, image.identity))
         LogImage(LogNameOf(fileName), image, drive);
     return whole;
 }

@@ -187,6 +187,23 @@ TEST_F(DiskBoxTest, ASingleVWithHashesIsLogged)
     ExpectLogLine(lines[1], "game.dsk", 0);
 }
 
+// An image kept beside the earlier file of its name, with sectors not read,
+// is not the file named: nothing of it goes into the log.
+TEST_F(DiskBoxTest, AnImageKeptBesideItsFileIsNotLogged)
+{
+    RequireAvailable(FuseUnavailable(VELDISK_WORN_DISK_FS));
+    if (IsSkipped())
+        return;
+    WriteFileBytes(Path("game.dsk"), DiskPattern(1440, 7));
+    WriteFileBytes(Path("worn.img"), DiskPattern(1440, 2));
+    WornDisk worn(Path("worn.img"), Path("mnt"), {"100"});
+    Insert(worn.Path());
+    const RunResult result = Run({"V", Drive(), "game.dsk", "/H"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("game.dsk is kept as it was"), std::string::npos) << result.err;
+    EXPECT_FALSE(FileExists(Path("game.log")));
+}
+
 // Ctrl-C between disks ends the run as Q does.
 TEST_F(DiskBoxTest, CtrlCBetweenDisksEndsTheRun)
 {
