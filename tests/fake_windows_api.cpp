@@ -74,6 +74,10 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         g_lastError = g_fakeApi.lockError;
         return FALSE;
     }
+    if ((code == IOCTL_STORAGE_CHECK_VERIFY || code == IOCTL_DISK_CHECK_VERIFY) && g_fakeApi.checkVerifyError != 0) {
+        g_lastError = g_fakeApi.checkVerifyError;
+        return FALSE;
+    }
     if (code != FSCTL_LOCK_VOLUME && g_fakeApi.controlsFail) {
         g_lastError = ERROR_INVALID_FUNCTION;
         return FALSE;
@@ -102,10 +106,6 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         if (g_fakeApi.formatError == 0)
             return TRUE;
         g_lastError = g_fakeApi.formatError;
-        return FALSE;
-    }
-    if (code == IOCTL_DISK_CHECK_VERIFY && g_fakeApi.checkVerifyError != 0) {
-        g_lastError = g_fakeApi.checkVerifyError;
         return FALSE;
     }
     if (code == IOCTL_DISK_GET_DRIVE_GEOMETRY) {

@@ -28,7 +28,7 @@ struct FakeWindowsApi {
     const std::vector<MEDIA_TYPE>* mediaTypes = nullptr;
     std::vector<FORMAT_PARAMETERS> formats;  // each IOCTL_DISK_FORMAT_TRACKS
     DWORD formatError = 0;                   // nonzero: the format fails with it
-    DWORD checkVerifyError = 0;  // nonzero: IOCTL_DISK_CHECK_VERIFY fails with it
+    DWORD checkVerifyError = 0;  // nonzero: the check-verify controls fail with it
     // The file calls move and remove real files, and fail as chosen.
     DWORD moveExError = 0;  // nonzero: MoveFileExA fails with it
     DWORD moveError = 0;    // nonzero: MoveFileA fails with it

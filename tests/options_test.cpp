@@ -214,3 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RescueOptionCase{"/L|/game.map", "/L /game.map", 0, "/game.map", false, false}));
 
 }  // namespace
+
+// "/D", a box of disks, from either source.
+TEST(DiskBoxOption, FromVLDKAndTheCommandLine)
+{
+    SetDefaultSettings();
+    EXPECT_TRUE(ParseEnvironmentOptions("/M19 /d"));
+    EXPECT_TRUE(g_diskBox);
+    SetDefaultSettings();
+    EXPECT_FALSE(g_diskBox);
+    const char* const argv[] = {"veldisk", "V", "A:", "box-##.dsk", "/D"};
+    EXPECT_TRUE(ParseCommandLineOptions(5, argv, 4));
+    EXPECT_TRUE(g_diskBox);
+    EXPECT_EQ(OptionMeantBy("--disks"), "/D");
+}

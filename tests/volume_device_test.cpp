@@ -278,4 +278,31 @@ TEST_F(VolumeDeviceTest, AFormatTheDriveDoesNotListIsRefused)
     EXPECT_EQ(g_fakeApi.formats.size(), 1u);
 }
 
+// Between the disks of a box: the volume, opened without a lock, is asked
+// whether a disk is in the drive; "not ready" from the open or the question
+// is a drive without one, any other failure a drive that does not tell.
+TEST_F(VolumeDeviceTest, TheDiskInTheDriveIsAskedOfTheVolume)
+{
+    const struct {
+        DWORD createError;
+        DWORD checkVerifyError;
+        DiskPresence presence;
+    } cases[] = {{0, 0, DiskPresence::Present},
+                 {0, ERROR_NOT_READY, DiskPresence::Absent},
+                 {ERROR_NOT_READY, 0, DiskPresence::Absent},
+                 {0, ERROR_INVALID_FUNCTION, DiskPresence::Untold},
+                 {ERROR_FILE_NOT_FOUND, 0, DiskPresence::Untold}};
+    for (const auto& c : cases) {
+        g_fakeApi = FakeWindowsApi();
+        g_fakeApi.createError = c.createError;
+        g_fakeApi.checkVerifyError = c.checkVerifyError;
+        EXPECT_EQ(device.DiskInDrive(1), c.presence) << c.createError << " " << c.checkVerifyError;
+        EXPECT_EQ(g_fakeApi.calls.front(), "CreateFileA \\\\.\\B: 80000000 3 - 3 0 -");
+        if (c.createError == 0) {
+            EXPECT_EQ(g_fakeApi.calls, (Calls{"CreateFileA \\\\.\\B: 80000000 3 - 3 0 -",
+                                              "DeviceIoControl volume 002D4800 no buffers", "CloseHandle volume"}));
+        }
+    }
+}
+
 }  // namespace

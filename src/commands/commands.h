@@ -7,9 +7,16 @@
 
 class OutputFile;
 
+// What V tells of its disk beyond success, for a run of many disks: the
+// sectors of the image that hold no sector of the disk.
+struct DiskFacts {
+    int unreadSectors = -1;  // -1: V made no image
+};
+
 // V copies the sectors of the media type (-1: the type that the disk's boot
 // sector describes, or a whole 720 KB disk).
-bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue = {});
+bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue = {},
+                     DiskFacts* facts = nullptr);
 // V with the hash lists of the file or folder: the image ends with its
 // checksums and the lines that name it from the lists. Lists that cannot be
 // read stop V before it opens the disk.
@@ -35,6 +42,17 @@ bool MakeImageFromFile(const char* sourceFileName, const char* newFileName, int 
 // system of a new image, with the first 512 bytes of the file as its boot
 // sector; with verify it then reads the whole disk back.
 bool FormatDisk(const char* driveParameter, const char* bootSectorFile, int mediaType, bool verify);
+
+// With /D, V, R and F one disk after another, each as the command alone
+// does it, with a wait between disks, a closing line and, for V, a log
+// beside the images. V names each image from the pattern (box-##.dsk).
+// Each returns whether every disk was whole (V) or written (R, F).
+bool CopyDisksToImages(const char* driveParameter, const char* imagePattern, int mediaType, const Rescue& rescue);
+bool CopyImageToDisks(const char* fileName, const char* driveParameter, bool verify);
+bool FormatDisks(const char* driveParameter, const char* bootSectorFile, int mediaType, bool verify);
+// A single V that ends with the checksums (/H) also leaves its line in the
+// log beside its image.
+bool CopyDiskToImageLogged(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue);
 
 // Writes sectors 1 onward of a new image from the first 1024 bytes of the
 // buffer, then puts the file in place when complete and frees the buffer,

@@ -178,7 +178,8 @@ int MediaTypeOfDisk(BYTE drive, BYTE* buffer, int named)
 
 }  // namespace
 
-bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue)
+bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue,
+                     DiskFacts* facts)
 {
     if (rescue.mapFile != nullptr && NameTheSameFile(fileName, rescue.mapFile)) {
         std::fprintf(stderr, "Map file and Virtual disk file are the same file.\n");
@@ -240,6 +241,8 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
         files.checksums.Add(buffer, kSectorSize);
     }
     std::free(buffer);
+    if (facts != nullptr)
+        facts->unreadSectors = layout.sectors - static_cast<int>(reads.SectorsThat(kSectorRead).size());
     return complete && KeepReadImage(files, reads, rescue, stoppedAt) && !reads.wentAway && stoppedAt < 0
         && reads.SectorsThat(kSectorUnread).empty();
 }

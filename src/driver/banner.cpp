@@ -40,6 +40,8 @@ void PrintUsage(std::FILE* stream)
                  "/L* Map file of what V read (V command uses it): a later V fills in what is missing.\n"
                  "/H V ends with the image's size, CRC32 and SHA-1.\n"
                  "/I* Hash lists, a file or folder of .dat and .xml files: V and I name the image from them.\n"
+                 "/D V, R and F one disk after another, with a wait between disks; V names each image\n"
+                 "   from P2, box-##.dsk: box-01.dsk, box-02.dsk..., and logs each in box.log.\n"
                  "\n",
                  kUsageDriveLine);
 }

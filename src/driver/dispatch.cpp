@@ -17,8 +17,12 @@ namespace {
 bool CopyDiskToImageWithSetting(const char* drive, const char* file)
 {
     const Rescue rescue{g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes};
+    if (g_diskBox)
+        return CopyDisksToImages(drive, file, g_commandLineMediaType, rescue);
     if (g_hashListPath[0] != '\0')
         return CopyDiskToNamedImage(drive, file, g_commandLineMediaType, rescue, g_hashListPath);
+    if (g_printHashes)
+        return CopyDiskToImageLogged(drive, file, g_commandLineMediaType, rescue);
     return CopyDiskToImage(drive, file, g_commandLineMediaType, rescue);
 }
 
@@ -39,6 +43,8 @@ bool MakeImageFromFileWithSetting(const char* source, const char* newFile)
 
 bool CopyImageToDiskWithSetting(const char* file, const char* drive)
 {
+    if (g_diskBox)
+        return CopyImageToDisks(file, drive, g_verifyWrites);
     return CopyImageToDisk(file, drive, g_verifyWrites);
 }
 
@@ -59,6 +65,8 @@ bool MakeImageFromBaseBootSector(const char* newFile)
 
 bool FormatDiskWithSettings(const char* drive)
 {
+    if (g_diskBox)
+        return FormatDisks(drive, g_baseBootSectorFile, g_mediaType, g_verifyWrites);
     return FormatDisk(drive, g_baseBootSectorFile, g_mediaType, g_verifyWrites);
 }
 

@@ -109,6 +109,7 @@ const Option kOptions[] = {
     {'V', "verify", nullptr, &g_verifyWrites},
     {'H', "hash", nullptr, &g_printHashes},
     {'I', "identify", SetHashListPath, nullptr},
+    {'D', "disks", nullptr, &g_diskBox},
 };
 
 // The option that the word or token names, or null.

@@ -11,6 +11,7 @@ int g_retries = 0;
 char g_mapFile[kBaseBootSectorFileCapacity] = "";
 bool g_printHashes = false;
 char g_hashListPath[kBaseBootSectorFileCapacity] = "";
+bool g_diskBox = false;
 const char* g_refusedOption = nullptr;
 
 void SetDefaultSettings()
@@ -24,5 +25,6 @@ void SetDefaultSettings()
     g_mapFile[0] = '\0';
     g_printHashes = false;
     g_hashListPath[0] = '\0';
+    g_diskBox = false;
     g_refusedOption = nullptr;
 }

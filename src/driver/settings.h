@@ -28,6 +28,8 @@ extern bool g_printHashes;
 // The file or folder of the hash lists that V and I name images from ("" for
 // none).
 extern char g_hashListPath[kBaseBootSectorFileCapacity];
+// Whether V, R and F run on one disk after another (/D).
+extern bool g_diskBox;
 // The line that refuses an option's value, null when every value was taken:
 // a rescue option typed wrong must not be passed over in silence.
 extern const char* g_refusedOption;

@@ -54,6 +54,8 @@ void KeepOnSecondStop(const char* name)
     }
 }
 
+void ForgetStopRequest() { g_stopRequests = 0; }
+
 bool Interrupted() { return g_stopRequests.load() > 0; }
 
 bool StopRequested(int sector)

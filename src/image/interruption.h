@@ -20,3 +20,7 @@ void KeepOnSecondStop(const char* name);
 // Whether a stop was asked for before this sector, counted from 0; if so the
 // progress line is erased and "Interrupted at sector %d." printed.
 bool StopRequested(int sector);
+
+// Forgets a stop asked for while nothing was under way (between the disks of
+// a box), which ended the run there and is no failure.
+void ForgetStopRequest();

@@ -1,5 +1,6 @@
 // The standard streams, whether one is a terminal, and the requests to stop.
 #include "posix_errors.h"
+#include "windows_api.h"
 #include "posix_stops.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,4 +132,29 @@ int OpenUntilStopped(const char* name, int flags, mode_t mode)
             return -1;
         usleep(kFifoWait);
     }
+}
+
+// A byte at a time, so that what follows the line stays for the next read;
+// a wait of a fifth of a second at a time, since the stops restart reads.
+bool ReadInputLine(std::string& line)
+{
+    line.clear();
+    while (!g_stopsPassed) {
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, 200);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready <= 0)
+            continue;
+        char byte;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return !line.empty();
+        if (byte == '\n')
+            return true;
+        line += byte;
+    }
+    return false;
 }

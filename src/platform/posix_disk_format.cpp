@@ -48,37 +48,6 @@ BOOL FormatFloppyTrack(DriveHandle* drive, const Track& track)
     return ioctl(drive->fd, FDFMTTRK, &side) == 0 ? TRUE : FailWithErrno(drive->path, errno);
 }
 
-// A UFI command through SG_IO: TRUE when the drive took it. A refusal
-// keeps the drive's sense as the reason; a command that the drive does not
-// know leaves ERROR_NOT_SUPPORTED.
-BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void* data, unsigned size)
-{
-    BYTE sense[32] = {};
-    sg_io_hdr_t request = {};
-    request.interface_id = 'S';
-    request.cmd_len = kUfiCommandSize;
-    request.cmdp = const_cast<BYTE*>(command);
-    request.dxfer_direction = direction;
-    request.dxferp = data;
-    request.dxfer_len = size;
-    request.sbp = sense;
-    request.mx_sb_len = sizeof sense;
-    request.timeout = kCommandTimeoutMs;
-    if (ioctl(drive->fd, SG_IO, &request) != 0)
-        return FailWithErrno(drive->path, errno);
-    if ((request.info & SG_INFO_OK_MASK) == SG_INFO_OK)
-        return TRUE;
-    const int key = sense[2] & 0x0F;
-    char reason[96];
-    std::snprintf(reason, sizeof reason, ": the drive refused command %02Xh (sense %X/%02X/%02X)", command[0], key,
-                  sense[12], sense[13]);
-    const DWORD error = key == kSenseDataProtect ? ERROR_WRITE_PROTECT
-        : key == kSenseNotReady                  ? ERROR_NOT_READY
-        : key == kSenseIllegalRequest            ? ERROR_NOT_SUPPORTED
-                                                 : ERROR_WRITE_FAULT;
-    return FailWithReason(error, drive->path + reason);
-}
-
 // Refuses a format that the drive cannot make: a drive that INQUIRY does
 // not call a removable disk (only floppy drives are formatted), a
 // single-sided format, or a capacity missing from those the drive lists. A
@@ -171,6 +140,37 @@ BOOL FillTrack(DriveHandle* drive, const Track& track)
 }
 
 }  // namespace
+
+// A UFI command through SG_IO: TRUE when the drive took it. A refusal
+// keeps the drive's sense as the reason; a command that the drive does not
+// know leaves ERROR_NOT_SUPPORTED.
+BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void* data, unsigned size)
+{
+    BYTE sense[32] = {};
+    sg_io_hdr_t request = {};
+    request.interface_id = 'S';
+    request.cmd_len = kUfiCommandSize;
+    request.cmdp = const_cast<BYTE*>(command);
+    request.dxfer_direction = direction;
+    request.dxferp = data;
+    request.dxfer_len = size;
+    request.sbp = sense;
+    request.mx_sb_len = sizeof sense;
+    request.timeout = kCommandTimeoutMs;
+    if (ioctl(drive->fd, SG_IO, &request) != 0)
+        return FailWithErrno(drive->path, errno);
+    if ((request.info & SG_INFO_OK_MASK) == SG_INFO_OK)
+        return TRUE;
+    const int key = sense[2] & 0x0F;
+    char reason[96];
+    std::snprintf(reason, sizeof reason, ": the drive refused command %02Xh (sense %X/%02X/%02X)", command[0], key,
+                  sense[12], sense[13]);
+    const DWORD error = key == kSenseDataProtect ? ERROR_WRITE_PROTECT
+        : key == kSenseNotReady                  ? ERROR_NOT_READY
+        : key == kSenseIllegalRequest            ? ERROR_NOT_SUPPORTED
+                                                 : ERROR_WRITE_FAULT;
+    return FailWithReason(error, drive->path + reason);
+}
 
 BOOL FormatTracks(DriveHandle* drive, LPCVOID in, DWORD inSize)
 {

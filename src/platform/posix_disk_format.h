@@ -13,3 +13,9 @@ BOOL FormatTracks(DriveHandle* drive, LPCVOID in, DWORD inSize);
 // After a SCSI drive formatted a disk of another capacity than the kernel
 // knows, makes the kernel read the capacity again.
 void RereadFormattedCapacity(DriveHandle* drive);
+
+// A UFI command (12 bytes) through SG_IO, with data of size bytes in the
+// direction given (SG_DXFER_*): TRUE when the drive took it. A refusal keeps
+// the drive's sense as the reason (ERROR_NOT_READY for a drive without a
+// disk); a command that the drive does not know leaves ERROR_NOT_SUPPORTED.
+BOOL SendUfiCommand(DriveHandle* drive, const BYTE* command, int direction, void* data, unsigned size);

@@ -1,4 +1,5 @@
 // The volume control codes over POSIX: lock, dismount and unlock a drive.
+#include "posix_disk_change.h"
 #include "posix_disk_format.h"
 #include "posix_disk_kind.h"
 #include "posix_disk_presence.h"
@@ -231,6 +232,8 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSize, LPVOID 
         return FormatTracks(drive, in, inSize);
     case IOCTL_DISK_CHECK_VERIFY:
         return CheckDiskPresent(drive);
+    case IOCTL_STORAGE_CHECK_VERIFY:
+        return CheckDiskInDrive(drive);
     default:
         return Fail(ERROR_INVALID_FUNCTION, FALSE);
     }

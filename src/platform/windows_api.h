@@ -168,3 +168,8 @@ std::FILE* OpenOutputStream(const char* name);
 
 // The handle of the file behind a stream, for FlushFileBuffers.
 HANDLE StreamHandle(std::FILE* stream);
+
+// Reads a line from standard input into line, without its end, waiting for
+// it; false at the end of input or once a stop was asked for (Ctrl-C) while
+// waiting. A line that the end of input cuts short still counts.
+bool ReadInputLine(std::string& line);

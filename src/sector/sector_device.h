@@ -22,6 +22,9 @@ struct DiskFormat {
     DWORD sectorsPerFat;
 };
 
+// Whether a disk is in a drive, as far as the drive tells it.
+enum class DiskPresence { Untold, Absent, Present };
+
 class SectorDevice {
 public:
     virtual ~SectorDevice() = default;
@@ -60,6 +63,10 @@ public:
     // make, with ERROR_NOT_SUPPORTED); then the other track sides follow in
     // order.
     virtual BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) = 0;
+    // Whether a disk is in the drive, asked of the drive alone with the disk
+    // closed, so that a run of disks sees one go out and the next come in.
+    // Untold where the drive does not tell it (an image file, a loop device).
+    virtual DiskPresence DiskInDrive(int) { return DiskPresence::Untold; }
 };
 
 extern SectorDevice* g_sectorDevice;

@@ -126,6 +126,9 @@ bool DriveCanFormat(HANDLE volume, MEDIA_TYPE media)
     return false;
 }
 
+// "\\.\A:", the volume of the drive.
+void FormatVolumeName(char* name, int drive) { wsprintfA(name, "\\\\.\\%c:", 'A' + drive); }
+
 }  // namespace
 
 HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
@@ -137,7 +140,7 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
     {
         CloseOnError guard(held, error);
         char name[16];
-        wsprintfA(name, "\\\\.\\%c:", 'A' + drive);
+        FormatVolumeName(name, drive);
         HANDLE volume = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                     nullptr);
         if (volume == INVALID_HANDLE_VALUE) {
@@ -250,6 +253,24 @@ BOOL VolumeSectorDevice::FormatTrack(HANDLE handle, int, DWORD cylinder, DWORD h
     DWORD returned;
     return DeviceIoControl(handle, IOCTL_DISK_FORMAT_TRACKS, &parameters, sizeof parameters, badTracks,
                            sizeof badTracks, &returned, nullptr);
+}
+
+// The volume, opened for the question alone and without a lock, answers
+// IOCTL_STORAGE_CHECK_VERIFY: "not ready" is a drive without a disk, from
+// the open or from the question; any other failure, a drive that does not
+// tell.
+DiskPresence VolumeSectorDevice::DiskInDrive(int drive)
+{
+    char name[16];
+    FormatVolumeName(name, drive);
+    HANDLE volume = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    DWORD error = volume == INVALID_HANDLE_VALUE ? GetLastError() : SendFsctl(volume, IOCTL_STORAGE_CHECK_VERIFY);
+    if (volume != INVALID_HANDLE_VALUE)
+        CloseHandle(volume);
+    if (error == 0)
+        return DiskPresence::Present;
+    return error == ERROR_NOT_READY ? DiskPresence::Absent : DiskPresence::Untold;
 }
 
 DWORD VolumeSectorDevice::SendFsctl(HANDLE handle, DWORD code)

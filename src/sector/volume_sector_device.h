@@ -18,6 +18,7 @@ public:
     DWORD DiskSectors(HANDLE handle, int drive) override;
     BOOL DiskPresent(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
+    DiskPresence DiskInDrive(int drive) override;
 
     // Sends a volume control code without buffers: 0, or the last-error value.
     DWORD SendFsctl(HANDLE handle, DWORD code);

@@ -127,6 +127,35 @@ std::pair<std::string, std::string> ProgramRunner::InstalledBaseBootSector(const
     return {path, shown};
 }
 
+// Reads stderr's file as the program writes it, for each reply's text in
+// turn; stops early when the program has ended. The pipe is closed at the
+// end, which is the end of input.
+void ProgramRunner::Answer(pid_t child, int input, const std::string& errPath) const
+{
+    signal(SIGPIPE, SIG_IGN);
+    size_t from = 0;
+    for (const Reply& reply : replies_) {
+        size_t found = std::string::npos;
+        for (int tries = 0; tries < 6000; ++tries) {
+            const std::string err = ReadAll(errPath);
+            found = (underWine() ? FoldLineEnds(err) : err).find(reply.waitFor, from);
+            siginfo_t ended = {};
+            if (found != std::string::npos || waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) != 0
+                || ended.si_pid != 0)
+                break;
+            usleep(5000);
+        }
+        if (found == std::string::npos)
+            break;
+        from = found + reply.waitFor.size();
+        if (reply.act)
+            reply.act(slowDrive_ && !underWine() ? TracedChild(child) : child);
+        if (write(input, reply.line.data(), reply.line.size()) < 0)
+            break;
+    }
+    close(input);
+}
+
 RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& environment) const
 {
@@ -151,6 +180,9 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
             || (programSide = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0)
             throw std::runtime_error("no pseudo-terminal");
     }
+    int input[2] = {-1, -1};
+    if (!replies_.empty() && pipe2(input, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
@@ -178,6 +210,8 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
             _exit(127);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        if (input[0] >= 0)
+            dup2(input[0], STDIN_FILENO);
         // Root's supplementary groups go too, so that the user has only
         // the permissions of its own.
         if (user_ && (setgroups(groups_.size(), groups_.data()) != 0 || setgid(user_->second) != 0 || setuid(user_->first) != 0))
@@ -188,6 +222,10 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
+    }
+    if (input[0] >= 0) {
+        close(input[0]);
+        Answer(child, input[1], errPath);
     }
     RunResult result;
     if (onTerminal_) {

@@ -8,6 +8,7 @@
 
 #include "../program_texts.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,16 @@ struct RunResult {
 };
 
 enum class Family { Nt, Windows95 };
+
+// An answer on the program's standard input: once stderr holds the text
+// (after where the answer before found its own), the action runs with the
+// program's process id (under strace, the traced program's), then the line
+// is written.
+struct Reply {
+    std::string waitFor;
+    std::function<void(pid_t)> act;
+    std::string line;
+};
 
 class ProgramRunner {
 public:
@@ -72,6 +83,11 @@ public:
         interruptGap_ = gap;
     }
 
+    // Gives the program a pipe for its standard input from then on, which
+    // answers with the replies in order and is closed after the last; with
+    // none, the run goes on as before, with the input of the tests.
+    void AnswerInput(const std::vector<Reply>& replies) { replies_ = replies; }
+
     bool underWine() const { return !wine_.empty(); }
 
     // Where the program finds an installed base boot sector of that name, as
@@ -92,6 +108,9 @@ private:
     std::string interruptText_;
     std::vector<int> interruptSignals_;
     int interruptGap_ = 0;
+    std::vector<Reply> replies_;
+
+    void Answer(pid_t child, int input, const std::string& errPath) const;
 };
 
 // Why a slow drive cannot be made here, or empty when it can.

@@ -3,6 +3,7 @@
 // FUSE file system whose chosen sectors fail (under Wine behind drive A:),
 // and, on Linux, loop devices whose disk goes away mid-copy.
 #include "drive_fixture.h"
+#include "command_output.h"
 #include "fuse_mount.h"
 #include "../block_devices.h"
 #include "worn_disk.h"
@@ -27,19 +28,6 @@
 
 namespace {
 
-// What a command prints on its standard output, or "" when it cannot run.
-std::string OutputOf(const std::string& command)
-{
-    std::string output;
-    if (std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char chunk[256];
-        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            output.append(chunk, got);
-        pclose(pipe);
-    }
-    return output;
-}
-
 // In a child process: runs the command of those words, or ends.
 [[noreturn]] void ExecWords(std::vector<std::string>& words)
 {
@@ -49,12 +37,6 @@ std::string OutputOf(const std::string& command)
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
-}
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
 }
 
 // The checksum line of an image, from crc32 and sha1sum.

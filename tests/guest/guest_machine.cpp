@@ -6,7 +6,12 @@
 #include <set>
 #include <sstream>
 
+#include <thread>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +146,42 @@ void ReadReports(GuestRun& run)
     run.finished = run.finished && ended;
 }
 
+// Sends one command line to QEMU's monitor at the socket.
+void SendToMonitor(const std::string& socketPath, const std::string& command)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string line = command + "\n";
+        if (write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+// Watches the console while QEMU runs and does what the boot asks of the
+// monitor, until QEMU has ended.
+void DriveMonitor(const GuestBoot& boot, const std::string& consolePath, const std::string& socketPath,
+                  const bool& ended)
+{
+    size_t from = 0;
+    for (const auto& [text, commands] : boot.monitor) {
+        size_t found = std::string::npos;
+        while (!ended && (found = FileText(consolePath).find(text, from)) == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (found == std::string::npos)
+            return;
+        from = found + text.size();
+        for (const std::string& command : commands) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            SendToMonitor(socketPath, command);
+        }
+    }
+}
+
 }  // namespace
 
 std::string GuestUnavailable()
@@ -191,7 +232,8 @@ GuestRun BootGuest(const GuestBoot& boot)
             + " -device scsi-hd,drive=h0,bus=s0.0" + (boot.scsiRemovable ? ",removable=on" : "");
     // KVM is not used: its guests hang at boot on these machines.
     const std::string command = "timeout " + std::to_string(kBootSeconds) +
-        " qemu-system-x86_64 -accel tcg -m 256 -nographic -monitor none -no-reboot -nic none"
+        " qemu-system-x86_64 -accel tcg -m 256 -nographic -no-reboot -nic none"
+        " -monitor " + (boot.monitor.empty() ? std::string("none") : Quoted("unix:" + (dir / "monitor") + ",server,nowait")) +
         " -serial " + Quoted("file:" + (dir / "console.txt")) +
         " -kernel " + Quoted(kKernelFolder + "/vmlinuz") +
         " -initrd " + Quoted(dir / "initramfs.cpio") +
@@ -199,7 +241,11 @@ GuestRun BootGuest(const GuestBoot& boot)
         " -drive " + Quoted(floppy) + floppyDevice + scsiDisk + " >" + Quoted(dir / "qemu.txt") + " 2>&1";
     GuestRun run;
     const auto start = std::chrono::steady_clock::now();
+    bool ended = false;
+    std::thread monitor(DriveMonitor, std::cref(boot), dir / "console.txt", dir / "monitor", std::cref(ended));
     run.finished = Succeeds(command);
+    ended = true;
+    monitor.join();
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (char c : FileText(dir / "console.txt") + FileText(dir / "qemu.txt"))
         if (c != '\r')

@@ -25,6 +25,12 @@ struct GuestBoot {
     std::string steps;   // shell lines that the guest's init runs in /w
     std::map<std::string, Bytes> files;                // more files of the initramfs, by path
     std::map<std::string, std::string> moduleOptions;  // insmod options, by module
+    // What the host does through QEMU's monitor while the guest runs: once
+    // the console holds the text (after where the one before was found),
+    // each command in turn, a second and a half apart ("eject -f floppy0",
+    // "change floppy0 IMG raw"), as a user takes a disk out and puts
+    // another in.
+    std::vector<std::pair<std::string, std::vector<std::string>>> monitor;
 };
 
 struct GuestStep {
