@@ -189,7 +189,7 @@ TEST_F(VolumeDeviceTest, ATransferThatMovesLessThanAskedFails)
 }
 
 // Whether the disk is still there: the system's check of the medium, then
-// the size, where the system told one when the disk opened.
+// its size.
 TEST_F(VolumeDeviceTest, TheDiskIsThereUntilTheCheckOrItsSizeSaysOtherwise)
 {
     struct Case {
@@ -207,7 +207,6 @@ TEST_F(VolumeDeviceTest, TheDiskIsThereUntilTheCheckOrItsSizeSaysOtherwise)
         {"check unknown to the system", ERROR_INVALID_FUNCTION, true, true, TRUE},
         {"a bad sector's error", ERROR_CRC, true, true, TRUE},
         {"size now nothing", 0, true, false, FALSE},
-        {"no size ever told", 0, false, false, TRUE},
     };
     for (const Case& c : cases) {
         g_fakeApi = FakeWindowsApi();

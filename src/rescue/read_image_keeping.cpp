@@ -50,6 +50,16 @@ bool KeepMapBeside(const std::string& text, const std::string& imageName, std::s
         && beside.CommitUnderFreeName(wanted, true, mapName);
 }
 
+// The lines that tell what the kept image is: its checksums, and the names
+// that the hash lists give it.
+void DescribeKeptImage(RescueFiles& files, const std::string& imageName, const Rescue& rescue)
+{
+    if (rescue.hashes)
+        files.checksums.Print(imageName.c_str());
+    if (rescue.identify != nullptr)
+        rescue.identify(imageName.c_str());
+}
+
 }  // namespace
 
 bool KeepReadImage(RescueFiles& files, const SectorReads& reads, const Rescue& rescue, int stoppedAt)
@@ -64,8 +74,7 @@ bool KeepReadImage(RescueFiles& files, const SectorReads& reads, const Rescue& r
     if (!mapNamed && (unread.empty() || image.IsStream())) {
         if (!image.Commit())
             return false;
-        if (rescue.hashes)
-            files.checksums.Print(imageName.c_str());
+        DescribeKeptImage(files, imageName, rescue);
         return true;
     }
     const std::string text = RescueMapText(reads.statuses, !reads.wentAway && stoppedAt < 0);
@@ -98,10 +107,7 @@ bool KeepReadImage(RescueFiles& files, const SectorReads& reads, const Rescue& r
             PrintMessage("Nothing was replaced; the new image is %s and its map %s.\n", imageName.c_str(),
                          mapName.c_str());
     }
-    if (rescue.hashes)
-        files.checksums.Print(imageName.c_str());
-    if (rescue.identify != nullptr)
-        rescue.identify(imageName.c_str());
+    DescribeKeptImage(files, imageName, rescue);
     // The same command goes on where the names are those it gave.
     if (stoppedAt >= 0 && inPlace && mapNamed) {
         PrintMessage("Interrupted at sector %d. %s and %s keep what was read; run the same command again to go "

@@ -79,16 +79,16 @@ int64_t DiskBytes(HANDLE volume, bool& floppy, DWORD& error)
 }
 
 // What the system says the disk is, before the volume is locked or anything
-// is written to it: a floppy disk, of the size it gives. A drive of which
+// is written to it: a floppy disk, of a size it tells. A drive of which
 // the system tells neither media nor size (Wine for a drive letter over a
 // mounted volume) may be anything, and is refused as the disks that are
 // known to be no floppies. Returns 0, or the error value with the reason
 // kept.
-DWORD RefuseAllButFloppies(HANDLE volume, int drive, int64_t& bytes)
+DWORD RefuseAllButFloppies(HANDLE volume, int drive)
 {
     bool floppy;
     DWORD error;
-    bytes = DiskBytes(volume, floppy, error);
+    const int64_t bytes = DiskBytes(volume, floppy, error);
     if (floppy && bytes == 0 && error != 0)
         return error;
     if (!floppy || bytes == 0)
@@ -135,7 +135,6 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
 {
     DWORD error = 0;
     HANDLE held = nullptr;
-    openedBytes_ = 0;
     KeepOpenFailure("");
     {
         CloseOnError guard(held, error);
@@ -147,7 +146,7 @@ HANDLE VolumeSectorDevice::Open(int drive, DWORD access)
             error = GetLastError();
         } else {
             held = volume;
-            error = RefuseAllButFloppies(held, drive, openedBytes_);
+            error = RefuseAllButFloppies(held, drive);
             if (error == 0)
                 error = SendFsctl(held, FSCTL_LOCK_VOLUME);
         }
@@ -228,7 +227,7 @@ DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)
 
 // The system's check of the medium; then the disk's size, which a drive
 // that the system no longer has, or a loop device whose file shrank, has
-// lost. A system that tells no size (0 from the start) is not asked it.
+// lost (a disk opens only where the system tells its size).
 BOOL VolumeSectorDevice::DiskPresent(HANDLE handle, int)
 {
     DWORD returned;
@@ -237,7 +236,7 @@ BOOL VolumeSectorDevice::DiskPresent(HANDLE handle, int)
         return FALSE;
     bool floppy;
     DWORD error;
-    return openedBytes_ == 0 || DiskBytes(handle, floppy, error) > 0;
+    return DiskBytes(handle, floppy, error) > 0;
 }
 
 // One track side per call, so that a failure names it.

@@ -22,7 +22,4 @@ public:
 
     // Sends a volume control code without buffers: 0, or the last-error value.
     DWORD SendFsctl(HANDLE handle, DWORD code);
-
-private:
-    int64_t openedBytes_ = 0;  // the disk's size when it opened; 0: not told
 };

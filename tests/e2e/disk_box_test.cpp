@@ -127,7 +127,7 @@ TEST_F(DiskBoxTest, VNumbersLogsAndRefusesADiskTwice)
     EXPECT_EQ(result.err, Start() + kVProgress + EnterPrompt(2) + kVProgress
                               + "This is the disk of box-01.dsk again; change the disk.\n" + EnterPrompt(2)
                               + kVProgress + "Can't read Real disk sector 100\n" + AccountLine("read", {100})
-                              + EnterPrompt(3) + kVProgress + EnterPrompt(4)
+                              + LaterRunLine(Drive(), "box-02.dsk", "box-02.map") + EnterPrompt(3) + kVProgress + EnterPrompt(4)
                               + "3 disks: box-01.dsk to box-03.dsk; 2 whole, 1 with 1 sector not read "
                                 "(box-02.dsk).\n");
     EXPECT_EQ(result.status, 2);

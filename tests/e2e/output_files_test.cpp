@@ -330,7 +330,9 @@ TEST_F(OutputFileTest, AKeptImageGoesBesideTheFileALinkReaches)
     const std::string keptAs = Path("other/game-2.dsk");
     const Bytes err = ReadFileBytes(Path("err.log"));
     const std::string printed(err.begin(), err.end());
-    EXPECT_NE(printed.find("link.dsk is kept as it was; the new image is " + keptAs + "."), std::string::npos)
+    EXPECT_NE(printed.find("link.dsk is kept as it was; the new image is " + keptAs + " and its map "
+                           + Path("other/game-2.map") + "."),
+              std::string::npos)
         << printed;
     EXPECT_EQ(ReadFileBytes(Path("other/game.dsk")), DiskPattern(1440, 9));
     Bytes expected = DiskPattern(700, 1);

@@ -472,7 +472,8 @@ TEST_F(WornDiskTest, ADiskWhoseDaemonDiesUnderALoopDeviceWentAway)
     const LoopDevice loop(worn.Path());
     ASSERT_TRUE(loop.attached());
     const RunResult result = Run({"V", loop.path(), "game.dsk", "/R3", "/Lgame.map"});
-    EXPECT_EQ(result.err, Start() + kVProgress + "The disk went away at sector 441.\n");
+    EXPECT_EQ(result.err, Start() + kVProgress + "The disk went away at sector 441.\n"
+                              + LaterRunLine(loop.path(), "game.dsk", "game.map", " /R3"));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadMapBlocks(Path("game.map")), (std::vector<MapBlock>{{0, 441 * 512, '+'}, {441 * 512, 999 * 512, '?'}}));
 }
