@@ -384,7 +384,7 @@ TEST_F(RealDriverTest, ScsiDiskWithMediumErrors)
     ExpectStep(run, "r", 0, Start() + kRProgress);
     ExpectStep(run, "v", 2,
                Start() + kVProgress + SectorLines("Can't read Real disk sector", kBadSectors[0], kBadSectors[1])
-                   + AccountLine("read", {kBadSectors[0], kBadSectors[1]}));
+                   + AccountLine("read", {kBadSectors[0], kBadSectors[1]}) + LaterRunLine("B:", "v.dsk", "v.map"));
     ExpectFile(run, "v", "same");
 }
 
