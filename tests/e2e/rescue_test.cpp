@@ -338,16 +338,18 @@ protected:
 TEST_F(WornDiskTest, RetriesTheAccountAndTheMapThenALaterRunFromABetterDrive)
 {
     RunResult result;
+    std::string drive;
     {
         WornDisk worn(Path("worn.img"), Path("mnt"), {"100:2", "101", "700"});
-        result = Run({"V", DriveOf(worn.Path()), "game.dsk", "/R3", "/Lgame.map"});
+        drive = DriveOf(worn.Path());
+        result = Run({"V", drive, "game.dsk", "/R3", "/Lgame.map"});
     }
     EXPECT_EQ(result.err, Start() + kVProgress + "Can't read Real disk sector 100\n"
                               "Can't read Real disk sector 101\n"
                               "Real disk sector 100 read on try 2.\n"
                               "Can't read Real disk sector 700\n"
                               + AccountLine("read", {101, 700})
-                              + LaterRunLine(Path("mnt") + "/disk", "game.dsk", "game.map", " /R3"));
+                              + LaterRunLine(drive, "game.dsk", "game.map", " /R3"));
     EXPECT_EQ(result.status, 2);
     Bytes expected = disk;
     for (const uint32_t sector : {101u, 700u})
@@ -387,8 +389,8 @@ TEST_F(WornDiskTest, ADriveThatGoesAwayReplacesNothing)
 // sector read in the second run fails again in the third.
 TEST_F(WornDiskTest, AMapThatCannotBeRewrittenKeepsTheImageFromMovingWithoutIt)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root, to mount a small file system";
+    if (runner.underWine() || geteuid() != 0)
+        GTEST_SKIP() << "needs root on Linux, to mount a small file system";
     const SmallFileSystem small(Path("small"));
     ASSERT_TRUE(small.mounted());
     const std::string drive = Path("mnt") + "/disk";
@@ -430,6 +432,8 @@ TEST_F(WornDiskTest, AMapThatCannotBeRewrittenKeepsTheImageFromMovingWithoutIt)
 // removed first.
 TEST_F(WornDiskTest, TwoStopsOfOneKindDuringOneCallEndAtOnce)
 {
+    if (runner.underWine())
+        GTEST_SKIP() << "a signal is no Ctrl-C to a Windows program";
     WornDisk worn(Path("worn.img"), Path("mnt"), {"slow@400"});
     runner.UseTerminal(true);
     runner.InterruptWhenDrawn("ector 396 of 1440", {SIGINT, SIGINT}, 300);
@@ -449,11 +453,12 @@ TEST_F(WornDiskTest, AnImageWithUnreadSectorsAlwaysHasAMap)
     const Bytes better = DiskPattern(1440, 7);
     WriteFileBytes(Path("game.dsk"), better);
     WornDisk worn(Path("worn.img"), Path("mnt"), {"700"});
-    const RunResult result = Run({"V", worn.Path(), "game.dsk", "/H"});
+    const std::string drive = DriveOf(worn.Path());
+    const RunResult result = Run({"V", drive, "game.dsk", "/H"});
     EXPECT_EQ(result.err, Start() + kVProgress + ReadFailures(700, 700) + AccountLine("read", {700})
                               + "game.dsk is kept as it was; the new image is game-2.dsk and its map game-2.map.\n"
                               + ChecksumLine("game-2.dsk", Path("game-2.dsk"))
-                              + LaterRunLine(worn.Path(), "game-2.dsk", "game-2.map"));
+                              + LaterRunLine(drive, "game-2.dsk", "game-2.map"));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(ReadFileBytes(Path("game.dsk")), better);
     EXPECT_EQ(ReadMapBlocks(Path("game-2.map")),
