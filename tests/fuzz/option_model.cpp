@@ -22,6 +22,16 @@ bool IsOption(const std::string& unit, char letter)
     return unit.size() >= 2 && unit[0] == '/' && (unit[1] == letter || unit[1] == letter - 'A' + 'a');
 }
 
+// Whether the unit names an option of the program's, of any letter.
+bool IsAnyOption(const std::string& unit)
+{
+    for (const char letter : std::string("MBRLVHID")) {
+        if (IsOption(unit, letter))
+            return true;
+    }
+    return false;
+}
+
 // A "/R" value: decimal digits only, from 1 to 99.
 int RetriesOf(const std::string& value)
 {
@@ -41,7 +51,7 @@ ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, Mo
             settings.verify = true;
         if (IsOption(unit, 'H'))
             settings.hashes = true;
-        const char letters[] = "MBRL";
+        const char letters[] = "MBRLI";
         const char* letter = letters;
         while (*letter != '\0' && !IsOption(unit, *letter))
             ++letter;
@@ -49,8 +59,12 @@ ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, Mo
             continue;
         std::string value = unit.substr(2);
         if (value.empty()) {
-            if (++i == units.size())
+            // A value that the line leaves out: /M and /B are passed over;
+            // /R, /L and /I, which a run must not lose, are refused.
+            if (++i == units.size()) {
+                settings.refused = settings.refused || std::strchr("RLI", *letter) != nullptr;
                 break;
+            }
             value = units[i];
         }
         if (*letter == 'M') {
@@ -63,9 +77,14 @@ ModelSettings ApplyUnits(const std::vector<std::string>& units, size_t first, Mo
             settings.refused = settings.refused || retries < 0;
             settings.retries = retries < 0 ? settings.retries : retries;
         } else if (*letter == 'L') {
-            const bool fits = !value.empty() && value.size() <= kLongestName;
+            // An option word as the map's name ("/L /H") is a name left out;
+            // a path with folders is a name.
+            const bool optionWord = IsAnyOption(value) && value.find('/', 1) == std::string::npos;
+            const bool fits = !optionWord && !value.empty() && value.size() <= kLongestName;
             settings.refused = settings.refused || !fits;
             settings.mapFile = fits ? value : settings.mapFile;
+        } else if (*letter == 'I') {
+            settings.refused = settings.refused || value.empty() || value.size() > kLongestName;
         } else if (value.size() <= kLongestName) {
             settings.name = value;
         } else {

@@ -16,7 +16,7 @@ struct ModelSettings {
     int retries = 0;
     std::string mapFile;
     bool hashes = false;
-    bool refused = false;  // a "/R" or "/L" value was refused
+    bool refused = false;  // a "/R", "/L" or "/I" value was refused
 };
 
 bool operator==(const ModelSettings& one, const ModelSettings& other);
