@@ -216,12 +216,7 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
         // the permissions of its own.
         if (user_ && (setgroups(groups_.size(), groups_.data()) != 0 || setgid(user_->second) != 0 || setuid(user_->first) != 0))
             _exit(127);
-        std::vector<char*> argv;
-        for (auto& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        ExecWords(words);
     }
     if (input[0] >= 0) {
         close(input[0]);
@@ -257,4 +252,14 @@ RunResult ProgramRunner::Run(const std::string& cwd, const std::vector<std::stri
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;
+}
+
+void ExecWords(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
 }

@@ -116,3 +116,5 @@ private:
 // Why a slow drive cannot be made here, or empty when it can.
 std::string SlowDriveUnavailable();
 
+// In a child process: runs the command of those words, or ends.
+[[noreturn]] void ExecWords(std::vector<std::string>& words);

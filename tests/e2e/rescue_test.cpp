@@ -28,17 +28,6 @@
 
 namespace {
 
-// In a child process: runs the command of those words, or ends.
-[[noreturn]] void ExecWords(std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
 // The checksum line of an image, from crc32 and sha1sum.
 std::string ChecksumLine(const std::string& shown, const std::string& path)
 {
