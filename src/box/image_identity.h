@@ -15,5 +15,5 @@ struct ImageIdentity {
     }
 };
 
-// Reads the whole file; false when it cannot be read.
+// Reads the file through; false when it cannot be read.
 bool IdentifyImage(const std::string& name, ImageIdentity& identity);
