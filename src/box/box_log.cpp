@@ -21,7 +21,7 @@ std::string TimeNow()
 
 bool AppendBoxLog(const std::string& logName, const BoxLogEntry& entry)
 {
-    std::FILE* log = std::fopen(logName.c_str(), "ab");
+    std::FILE* log = OpenNamedFile(logName.c_str(), "ab");
     bool written = log != nullptr && std::fseek(log, 0, SEEK_END) == 0;
     if (written && std::ftell(log) == 0)
         written = std::fprintf(log, "time\timage\tdisk type\tsectors\tnot read\tCRC32\tSHA-1\tdrive\n") > 0;
