@@ -1,9 +1,11 @@
 #include "fake_sector_device.h"
+
 #include "../src/platform/posix_errors.h"
 #include "../src/sector/disk_numbering.h"
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -138,6 +140,16 @@ BOOL FakeSectorDevice::DiskPresent(HANDLE, int)
 {
     calls.push_back("Present");
     return gone_ ? Fail(goneError) : TRUE;
+}
+
+DiskPresence FakeSectorDevice::DiskInDrive(int)
+{
+    const size_t asked = static_cast<size_t>(diskQuestions++);
+    if (presences.empty())
+        return DiskPresence::Untold;
+    if (asked >= presences.size())
+        throw std::runtime_error("the drive was asked once more than the test answers");
+    return presences[asked];
 }
 
 // A format fills the track side with E5h where a disk of the format has it;

@@ -27,6 +27,7 @@ public:
     DWORD DiskSectors(HANDLE handle, int drive) override;
     BOOL DiskPresent(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
+    DiskPresence DiskInDrive(int drive) override;
 
     Bytes disk;
     bool failOpen = false;
@@ -60,6 +61,10 @@ public:
     std::set<DWORD> droppedWrites;
     std::set<DWORD> corruptedWrites;
     std::function<void()> onClose;  // runs inside Close, while the command waits
+    // What DiskInDrive answers, each in turn; none: Untold. Asked once more,
+    // it throws, so that a wait that does not end fails a test.
+    std::vector<DiskPresence> presences;
+    int diskQuestions = 0;
 
     int opens = 0;  // that succeeded
     int closes = 0;

@@ -204,6 +204,7 @@ TEST_F(VolumeDeviceTest, TheDiskIsThereUntilTheCheckOrItsSizeSaysOtherwise)
         {"no medium in the drive", ERROR_NO_MEDIA_IN_DRIVE, true, true, FALSE},
         {"drive unplugged", ERROR_DEVICE_NOT_CONNECTED, true, true, FALSE},
         {"drive gone", ERROR_DEV_NOT_EXIST, true, true, FALSE},
+        {"another disk put in", ERROR_MEDIA_CHANGED, true, true, FALSE},
         {"check unknown to the system", ERROR_INVALID_FUNCTION, true, true, TRUE},
         {"a bad sector's error", ERROR_CRC, true, true, TRUE},
         {"size now nothing", 0, true, false, FALSE},
@@ -278,8 +279,9 @@ TEST_F(VolumeDeviceTest, AFormatTheDriveDoesNotListIsRefused)
 }
 
 // Between the disks of a box: the volume, opened without a lock, is asked
-// whether a disk is in the drive; "not ready" from the open or the question
-// is a drive without one, any other failure a drive that does not tell.
+// whether a disk is in the drive; "not ready" or "no media" from the open or
+// the question is a drive without one, "media changed" another disk put in
+// since the last question, any other failure a drive that does not tell.
 TEST_F(VolumeDeviceTest, TheDiskInTheDriveIsAskedOfTheVolume)
 {
     const struct {
@@ -288,7 +290,9 @@ TEST_F(VolumeDeviceTest, TheDiskInTheDriveIsAskedOfTheVolume)
         DiskPresence presence;
     } cases[] = {{0, 0, DiskPresence::Present},
                  {0, ERROR_NOT_READY, DiskPresence::Absent},
+                 {0, ERROR_NO_MEDIA_IN_DRIVE, DiskPresence::Absent},
                  {ERROR_NOT_READY, 0, DiskPresence::Absent},
+                 {0, ERROR_MEDIA_CHANGED, DiskPresence::Changed},
                  {0, ERROR_INVALID_FUNCTION, DiskPresence::Untold},
                  {ERROR_FILE_NOT_FOUND, 0, DiskPresence::Untold}};
     for (const auto& c : cases) {

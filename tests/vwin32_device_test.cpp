@@ -219,6 +219,50 @@ TEST_F(Vwin32DeviceTest, TheDiskIsThereUnlessDosSaysTheDriveIsNotReady)
     }
 }
 
+// Between the disks of a box: the BIOS tells whether A: or B: has a change
+// line (INT 13h AH = 15h answers 02h); then that line (AH = 16h): 00h the
+// same disk, 80h none, 06h changed, when DOS's read of the disk's
+// parameters tells whether another is in. A Windows that runs no BIOS
+// service (Wine) leaves AH as sent with the carry set: not told.
+TEST_F(Vwin32DeviceTest, TheChangeLineOfTheBiosTellsTheDiskInTheDrive)
+{
+    constexpr Answer kChangeLine{TRUE, 0, 0, 0x0200};
+    const struct {
+        const char* name;
+        std::vector<Answer> answers;
+        DiskPresence presence;
+    } cases[] = {
+        {"the same disk", {kChangeLine, {TRUE, 0, 0, 0x0000}}, DiskPresence::Present},
+        {"none in", {kChangeLine, {TRUE, 0, 1, 0x8000}}, DiskPresence::Absent},
+        {"another in", {kChangeLine, {TRUE, 0, 1, 0x0600}, {TRUE, 0, 0, 0}}, DiskPresence::Changed},
+        {"another, unformatted", {kChangeLine, {TRUE, 0, 1, 0x0600}, {TRUE, 0, 1, 0x001B}}, DiskPresence::Changed},
+        {"taken out", {kChangeLine, {TRUE, 0, 1, 0x0600}, {TRUE, 0, 1, 0x0015}}, DiskPresence::Absent},
+        {"no change line", {{TRUE, 0, 0, 0x0100}}, DiskPresence::Untold},
+        {"no BIOS service", {{TRUE, 0, 1, 0x1500}}, DiskPresence::Untold},
+        {"call refused", {{FALSE, ERROR_INVALID_FUNCTION, 1}}, DiskPresence::Untold},
+    };
+    for (const auto& c : cases) {
+        standIn.calls.clear();
+        standIn.closes = 0;
+        standIn.answers = c.answers;
+        EXPECT_EQ(device.DiskInDrive(1), c.presence) << c.name;
+        EXPECT_EQ(standIn.closes, 1) << c.name;
+        ASSERT_EQ(standIn.calls.size(), std::min<size_t>(c.answers.size(), 3)) << c.name;
+        const uint32_t asked[] = {0x1500, 0x1600, 0x440D};
+        for (size_t i = 0; i < standIn.calls.size(); ++i) {
+            const Call& call = standIn.calls[i];
+            EXPECT_EQ(call.code, i < 2 ? VWIN32_DIOC_DOS_INT13 : VWIN32_DIOC_DOS_IOCTL) << c.name;
+            EXPECT_EQ(call.in.reg_EAX, asked[i]) << c.name;
+            EXPECT_EQ(i < 2 ? call.in.reg_EDX : call.in.reg_EBX, i < 2 ? 1u : 2u) << "DL numbers from 0 = A:, BL from 1";
+        }
+    }
+    standIn.calls.clear();
+    EXPECT_EQ(device.DiskInDrive(2), DiskPresence::Untold) << "C: is no BIOS floppy drive";
+    EXPECT_TRUE(standIn.calls.empty());
+    standIn.failCreate = true;
+    EXPECT_EQ(device.DiskInDrive(0), DiskPresence::Untold);
+}
+
 TEST_F(Vwin32DeviceTest, AFailedOpenGivesNullWithTheError)
 {
     standIn.failCreate = true;

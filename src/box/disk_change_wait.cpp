@@ -28,14 +28,13 @@ bool WaitForNextDisk(BYTE drive, int number)
     if (presence == DiskPresence::Untold)
         return WaitForEnter(number);
     PrintMessage("Disk %d: change the disk (Ctrl-C ends)...\n", number);
-    bool wentOut = presence == DiskPresence::Absent;
-    while (!Interrupted()) {
+    bool wentOut = false;
+    while (presence != DiskPresence::Changed && !(wentOut && presence == DiskPresence::Present)) {
+        wentOut = wentOut || presence == DiskPresence::Absent;
+        if (Interrupted())
+            return false;
         Sleep(kDiskPollInterval);
         presence = g_sectorDevice->DiskInDrive(drive);
-        if (presence == DiskPresence::Absent)
-            wentOut = true;
-        else if (wentOut && presence == DiskPresence::Present)
-            return true;
     }
-    return false;
+    return true;
 }

@@ -70,3 +70,4 @@ static_assert(sizeof(FVBLOCK) == 7, "DOS reads 7 bytes of a format block");
 constexpr uint32_t VWIN32_DIOC_DOS_IOCTL = 1;  // INT 21h function 4400h to 4411h
 constexpr uint32_t VWIN32_DIOC_DOS_INT25 = 2;  // absolute disk read
 constexpr uint32_t VWIN32_DIOC_DOS_INT26 = 3;  // absolute disk write
+constexpr uint32_t VWIN32_DIOC_DOS_INT13 = 4;  // the BIOS's disk services

@@ -22,8 +22,10 @@ struct DiskFormat {
     DWORD sectorsPerFat;
 };
 
-// Whether a disk is in a drive, as far as the drive tells it.
-enum class DiskPresence { Untold, Absent, Present };
+// Whether a disk is in a drive, as far as the drive tells it. Changed: a
+// disk is in, and it went out and came in since the drive was last asked,
+// as a drive's change line keeps it until the disk is read.
+enum class DiskPresence { Untold, Absent, Present, Changed };
 
 class SectorDevice {
 public:

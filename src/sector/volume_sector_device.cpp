@@ -96,12 +96,18 @@ DWORD RefuseAllButFloppies(HANDLE volume, int drive)
     return RefuseLargerThanAFloppy(static_cast<BYTE>(drive), bytes);
 }
 
-// Whether the check of the medium says that the drive holds none, or that
-// the drive is gone.
-bool NoDiskError(DWORD error)
+// What the system's check of the medium (check-verify) answered: a disk;
+// another disk since the last check; no disk, or no drive any more; or any
+// other failure, a drive that does not tell.
+DiskPresence PresenceOfCheck(DWORD error)
 {
-    return error == ERROR_NOT_READY || error == ERROR_NO_MEDIA_IN_DRIVE || error == ERROR_DEV_NOT_EXIST
+    if (error == 0)
+        return DiskPresence::Present;
+    if (error == ERROR_MEDIA_CHANGED)
+        return DiskPresence::Changed;
+    const bool noDisk = error == ERROR_NOT_READY || error == ERROR_NO_MEDIA_IN_DRIVE || error == ERROR_DEV_NOT_EXIST
         || error == ERROR_DEVICE_NOT_CONNECTED;
+    return noDisk ? DiskPresence::Absent : DiskPresence::Untold;
 }
 
 // Windows knows the 3.5" double-density formats by their two-sided sizes;
@@ -225,14 +231,14 @@ DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)
     return static_cast<DWORD>(DiskBytes(handle, floppy, error) / kSectorSize);
 }
 
-// The system's check of the medium; then the disk's size, which a drive
-// that the system no longer has, or a loop device whose file shrank, has
+// The system's check of the medium, where a disk changed since the copy
+// began is gone as well; then the disk's size, which a drive that the
+// system no longer has, or a loop device whose file shrank, has
 // lost (a disk opens only where the system tells its size).
 BOOL VolumeSectorDevice::DiskPresent(HANDLE handle, int)
 {
-    DWORD returned;
-    if (!DeviceIoControl(handle, IOCTL_DISK_CHECK_VERIFY, nullptr, 0, nullptr, 0, &returned, nullptr)
-        && NoDiskError(GetLastError()))
+    const DiskPresence presence = PresenceOfCheck(SendFsctl(handle, IOCTL_DISK_CHECK_VERIFY));
+    if (presence == DiskPresence::Absent || presence == DiskPresence::Changed)
         return FALSE;
     bool floppy;
     DWORD error;
@@ -255,9 +261,8 @@ BOOL VolumeSectorDevice::FormatTrack(HANDLE handle, int, DWORD cylinder, DWORD h
 }
 
 // The volume, opened for the question alone and without a lock, answers
-// IOCTL_STORAGE_CHECK_VERIFY: "not ready" is a drive without a disk, from
-// the open or from the question; any other failure, a drive that does not
-// tell.
+// IOCTL_STORAGE_CHECK_VERIFY; a volume that does not open without a disk
+// answers with the open's error.
 DiskPresence VolumeSectorDevice::DiskInDrive(int drive)
 {
     char name[16];
@@ -267,9 +272,7 @@ DiskPresence VolumeSectorDevice::DiskInDrive(int drive)
     DWORD error = volume == INVALID_HANDLE_VALUE ? GetLastError() : SendFsctl(volume, IOCTL_STORAGE_CHECK_VERIFY);
     if (volume != INVALID_HANDLE_VALUE)
         CloseHandle(volume);
-    if (error == 0)
-        return DiskPresence::Present;
-    return error == ERROR_NOT_READY ? DiskPresence::Absent : DiskPresence::Untold;
+    return PresenceOfCheck(error);
 }
 
 DWORD VolumeSectorDevice::SendFsctl(HANDLE handle, DWORD code)

@@ -18,6 +18,14 @@ constexpr uint32_t kLockLevelOne = 0x0100;          // BH = 1
 constexpr uint32_t kLockPermissions = 2;
 constexpr uint8_t kCurrentMedium = 1;               // the disk in the drive, not the drive's default
 constexpr uint32_t kInvalidDrive = 0x0F;            // DOS's error for a drive that does not exist
+// The BIOS's floppy services (INT 13h): the drive's kind (AH = 15h), whose
+// answer 02h is a floppy drive with a change line, and that line (AH =
+// 16h), which answers 06h once the disk was taken out, until a disk is read.
+constexpr uint32_t kBiosDriveType = 0x1500;
+constexpr uint32_t kBiosDiskChange = 0x1600;
+constexpr int kFloppyWithChangeLine = 0x02;
+constexpr int kBiosDiskChanged = 0x06;
+constexpr int kBiosNotReady = 0x80;  // the drive timed out: no disk in it
 // Windows numbers its disk errors as DOS numbers its critical errors, from
 // the write-protected disk (0) to the general failure (0Ch).
 constexpr uint32_t kLastDosDiskError = 0x0C;
@@ -127,15 +135,30 @@ DWORD CheckTrackLayout(HANDLE handle, int drive)
     return error != 0 ? error : LayoutStatusError(status.fvSpecFunc);
 }
 
+// The BIOS's answer in AH to a floppy service for the drive (numbered from
+// 0 = A:) and its carry flag; -1 when the call itself failed. A Windows that
+// runs no such service leaves AH as it was sent, with the carry set.
+int CallBios(HANDLE handle, int drive, uint32_t function, bool& carry)
+{
+    DIOC_REGISTERS registers = {};
+    registers.reg_EAX = function;
+    registers.reg_EDX = static_cast<uint32_t>(drive);
+    registers.reg_Flags = kCarryFlag;
+    if (!CallVwin32(handle, VWIN32_DIOC_DOS_INT13, registers))
+        return -1;
+    carry = (registers.reg_Flags & kCarryFlag) != 0;
+    return static_cast<int>((registers.reg_EAX >> 8) & 0xFF);
+}
+
+HANDLE OpenVwin32() { return CreateFileA("\\\\.\\vwin32", 0, 0, nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr); }
+
 }  // namespace
 
 HANDLE Vwin32SectorDevice::Open(int drive, DWORD)
 {
     DWORD error = 0;
     KeepOpenFailure("");
-    char name[16];
-    wsprintfA(name, "\\\\.\\vwin32");
-    HANDLE result = CreateFileA(name, 0, 0, nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE result = OpenVwin32();
     if (result == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         result = nullptr;
@@ -228,6 +251,34 @@ BOOL Vwin32SectorDevice::DiskPresent(HANDLE handle, int drive)
     DEVICEPARAMS parameters = {};
     const DWORD error = GetDeviceParameters(handle, drive, parameters);
     return error != ERROR_NOT_READY && error != kInvalidDrive;
+}
+
+// The change line of a BIOS floppy drive (only A: and B: are the BIOS's):
+// unchanged is the disk that was there; changed, DOS's read of the disk's
+// parameters tells whether another is in now, and clears the line. A drive
+// without the line, and a Windows that runs no BIOS service, do not tell.
+DiskPresence Vwin32SectorDevice::DiskInDrive(int drive)
+{
+    if (drive > 1)
+        return DiskPresence::Untold;
+    HANDLE handle = OpenVwin32();
+    if (handle == INVALID_HANDLE_VALUE)
+        return DiskPresence::Untold;
+    DiskPresence presence = DiskPresence::Untold;
+    bool carry = true;
+    if (CallBios(handle, drive, kBiosDriveType, carry) == kFloppyWithChangeLine && !carry) {
+        const int change = CallBios(handle, drive, kBiosDiskChange, carry);
+        DEVICEPARAMS parameters = {};
+        if (change == 0 && !carry)
+            presence = DiskPresence::Present;
+        else if (change == kBiosNotReady)
+            presence = DiskPresence::Absent;
+        else if (change == kBiosDiskChanged)
+            presence = GetDeviceParameters(handle, drive, parameters) == ERROR_NOT_READY ? DiskPresence::Absent
+                                                                                        : DiskPresence::Changed;
+    }
+    CloseHandle(handle);
+    return presence;
 }
 
 // Under the volume lock, as the transfers: the first track side sets the

@@ -17,6 +17,7 @@ public:
     DWORD DiskSectors(HANDLE handle, int drive) override;
     BOOL DiskPresent(HANDLE handle, int drive) override;
     BOOL FormatTrack(HANDLE handle, int drive, DWORD cylinder, DWORD head, const DiskFormat& format) override;
+    DiskPresence DiskInDrive(int drive) override;
 };
 
 // What the device gives DOS for a format: the parameters of the disk that
