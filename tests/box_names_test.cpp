@@ -1,9 +1,12 @@
 // The names of a box of disks: the images that a pattern numbers, the first
-// free number, and the log's name.
+// free number, and the log's name; and the log's lines.
 #include "test_files.h"
+#include "../src/box/box_log.h"
 #include "../src/box/box_names.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace {
 
@@ -45,6 +48,26 @@ TEST(BoxNames, FirstFreeNumber)
     WriteFileBytes(dir / "box-03.map", {});
     EXPECT_EQ(FirstFreeNumber(images, maps), 4);
     EXPECT_EQ(FirstFreeNumber(images, ""), 3);
+}
+
+// A header once, then one line a disk of nine fields, however the names
+// are spelt: a tab or a line break in one is a space.
+TEST(BoxLog, OneLineOfNineFieldsADisk)
+{
+    TempDir dir;
+    const std::string log = dir / "box.log";
+    const ImageIdentity identity{737280, "AD05B206", std::string(40, 'A')};
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(AppendBoxLog(log, {"box\t01.dsk", "2DD", 1440, 0, identity, "/dev/fd0", ""}));
+    EXPECT_TRUE(AppendBoxLog(log, {"box\n02.dsk", "2DD", 1440, 2, identity, "A:", "Xak\t(1989).dsk\r"}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const Bytes bytes = ReadFileBytes(log);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string time = "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ";
+    EXPECT_TRUE(std::regex_match(text, std::regex(
+        "time\timage\tdisk type\tsectors\tnot read\tCRC32\tSHA-1\tdrive\tlisted as\n"
+        + time + "\tbox 01\\.dsk\t2DD\t1440\t0\tAD05B206\tA{40}\t/dev/fd0\t\n"
+        + time + "\tbox 02\\.dsk\t2DD\t1440\t2\tAD05B206\tA{40}\tA:\tXak \\(1989\\)\\.dsk \n"))) << text;
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ inline std::string FormatLine(const std::string& mediaName)
     return "Formatting Real disk as " + mediaName + "...\n";
 }
 
+// What a box of disks asks between disks where the drive does not tell.
+inline std::string EnterPrompt(int number)
+{
+    return "Disk " + std::to_string(number) + ": put it in and press Enter (Q and Enter ends).\n";
+}
+
 // The line after a failed file call: the file and why.
 inline std::string FileLine(const std::string& name, const std::string& reason)
 {

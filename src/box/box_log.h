@@ -14,8 +14,10 @@ struct BoxLogEntry {
     int unreadSectors;
     ImageIdentity identity;
     std::string drive;
+    std::string listedAs;  // what the hash lists call it; empty without them
 };
 
-// Appends the line, stamped with the time (ISO 8601, UTC); on failure says
-// so and returns false.
+// Appends the line, stamped with the time (ISO 8601, UTC), a tab or line
+// break inside a field written as a space; on failure says so and returns
+// false.
 bool AppendBoxLog(const std::string& logName, const BoxLogEntry& entry);

@@ -5,23 +5,27 @@
 #include "../rescue/rescue_options.h"
 #include "../sector/sector_device.h"
 
+#include <string>
+
 class OutputFile;
 
 // What V tells of its disk beyond success, for a run of many disks: the
-// sectors of the image that hold no sector of the disk.
+// sectors of the image that hold no sector of the disk, and what the hash
+// lists call the image.
 struct DiskFacts {
     int unreadSectors = -1;  // -1: V made no image
+    std::string listedAs;    // empty without hash lists
 };
 
 // V copies the sectors of the media type (-1: the type that the disk's boot
 // sector describes, or a whole 720 KB disk).
 bool CopyDiskToImage(const char* driveParameter, const char* fileName, int mediaType, const Rescue& rescue = {},
                      DiskFacts* facts = nullptr);
-// V with the hash lists of the file or folder: the image ends with its
-// checksums and the lines that name it from the lists. Lists that cannot be
-// read stop V before it opens the disk.
-bool CopyDiskToNamedImage(const char* driveParameter, const char* fileName, int mediaType, Rescue rescue,
-                          const char* listPath);
+// Loads the hash lists of the file or folder once, for every image that V
+// then makes: each ends with its checksums and the lines that name it from
+// the lists. Returns false when no list could be read, so that V stops
+// before it opens the disk.
+bool UseHashLists(const char* listPath, Rescue& rescue);
 // I: each image file's checksums and the lines that name it from the hash
 // lists of the file or folder. Returns false when a file or every list could
 // not be read.

@@ -23,6 +23,7 @@ namespace {
 struct BoxImage {
     std::string name;
     int unreadSectors;
+    std::string listedAs;
     ImageIdentity identity;
 };
 
@@ -38,7 +39,7 @@ std::string DiskTypeOf(long bytes)
 void LogImage(const std::string& logName, const BoxImage& image, BYTE drive)
 {
     AppendBoxLog(logName, {image.name, DiskTypeOf(image.identity.bytes), image.identity.bytes / static_cast<long>(kSectorSize),
-                           image.unreadSectors, image.identity, DriveNameForUser(drive)});
+                           image.unreadSectors, image.identity, DriveNameForUser(drive), image.listedAs});
 }
 
 // "5 disks: box-01.dsk to box-05.dsk; 4 whole, 1 with 2 sectors not read
@@ -138,7 +139,7 @@ bool CopyDisksToImages(const char* driveParameter, const char* imagePattern, int
         disk.mapFile = map.empty() ? nullptr : map.c_str();
         DiskFacts facts;
         const bool whole = CopyDiskToImage(driveParameter, name.c_str(), mediaType, disk, &facts);
-        BoxImage image{name, facts.unreadSectors, {}};
+        BoxImage image{name, facts.unreadSectors, facts.listedAs, {}};
         if (facts.unreadSectors < 0 || !IdentifyImage(name, image.identity)) {
             if (first && !Interrupted())
                 return false;
@@ -191,7 +192,7 @@ bool CopyDiskToImageLogged(const char* driveParameter, const char* fileName, int
     DiskFacts facts;
     const bool whole = CopyDiskToImage(driveParameter, fileName, mediaType, rescue, &facts);
     const bool keptBeside = replaces && facts.unreadSectors > 0 && rescue.mapFile == nullptr;
-    BoxImage image{fileName, facts.unreadSectors, {}};
+    BoxImage image{fileName, facts.unreadSectors, facts.listedAs, {}};
     BYTE drive;
     if (facts.unreadSectors >= 0 && !keptBeside && NameDrive(driveParameter, drive)
         && IdentifyImage(fileName, image.identity))

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The lists that V's image is named from, once it is read.
+// The lists that V's images are named from, read once for a whole run.
 HashLists g_hashLists;
 
 // The whole image file, or false after the lines that say why.
@@ -31,25 +31,24 @@ bool ReadImage(const char* name, std::vector<BYTE>& image)
 }
 
 // V's image, read back once it is kept.
-void PrintKeptImageIdentity(const char* keptImage)
+std::string PrintKeptImageIdentity(const char* keptImage)
 {
     std::vector<BYTE> image;
+    std::string listedAs;
     if (ReadImage(keptImage, image))
-        PrintImageIdentity(g_hashLists, image.data(), image.size());
+        PrintImageIdentity(g_hashLists, image.data(), image.size(), &listedAs);
+    return listedAs;
 }
 
 }  // namespace
 
-bool CopyDiskToNamedImage(const char* driveParameter, const char* fileName, int mediaType, Rescue rescue,
-                          const char* listPath)
+bool UseHashLists(const char* listPath, Rescue& rescue)
 {
-    // Lists that cannot be read stop V before the disk is touched, rather
-    // than after a whole read that then names nothing.
     if (!LoadHashLists(listPath, g_hashLists))
         return false;
     rescue.hashes = true;
     rescue.identify = PrintKeptImageIdentity;
-    return CopyDiskToImage(driveParameter, fileName, mediaType, rescue);
+    return true;
 }
 
 bool IdentifyImages(const char* const files[], int count, const char* listPath)

@@ -196,7 +196,7 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     BYTE* buffer = OpenDiskForOutputFile(driveParameter, file, drive, 'V', rescue.mapFile != nullptr ? &mapFile : nullptr);
     if (buffer == nullptr)
         return false;
-    RescueFiles files{driveParameter, file, mapFile, {}};
+    RescueFiles files{driveParameter, file, mapFile, {}, {}};
     if (map == MapLoad::Loaded)
         return FillInImage(drive, buffer, files, mapped, rescue);
     const Layout layout = UseMediaType(drive, MediaTypeOfDisk(drive, buffer, mediaType), "disk");
@@ -241,10 +241,12 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
         files.checksums.Add(buffer, kSectorSize);
     }
     std::free(buffer);
-    if (facts != nullptr)
+    const bool kept = complete && KeepReadImage(files, reads, rescue, stoppedAt);
+    if (facts != nullptr) {
         facts->unreadSectors = layout.sectors - static_cast<int>(reads.SectorsThat(kSectorRead).size());
-    return complete && KeepReadImage(files, reads, rescue, stoppedAt) && !reads.wentAway && stoppedAt < 0
-        && reads.SectorsThat(kSectorUnread).empty();
+        facts->listedAs = files.listedAs;
+    }
+    return kept && !reads.wentAway && stoppedAt < 0 && reads.SectorsThat(kSectorUnread).empty();
 }
 
 bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool verify)

@@ -13,15 +13,17 @@
 namespace {
 
 // V and M take the type of the disk in the drive, unless the command line
-// names one; a "/M" in VLDK, set for new images, does not change V.
+// names one; a "/M" in VLDK, set for new images, does not change V. Hash
+// lists that cannot be read stop V before the disk is touched, rather than
+// after a whole read that then names nothing.
 bool CopyDiskToImageWithSetting(const char* drive, const char* file)
 {
-    const Rescue rescue{g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes};
+    Rescue rescue{g_retries, g_mapFile[0] != '\0' ? g_mapFile : nullptr, g_printHashes};
+    if (g_hashListPath[0] != '\0' && !UseHashLists(g_hashListPath, rescue))
+        return false;
     if (g_diskBox)
         return CopyDisksToImages(drive, file, g_commandLineMediaType, rescue);
-    if (g_hashListPath[0] != '\0')
-        return CopyDiskToNamedImage(drive, file, g_commandLineMediaType, rescue, g_hashListPath);
-    if (g_printHashes)
+    if (rescue.hashes)
         return CopyDiskToImageLogged(drive, file, g_commandLineMediaType, rescue);
     return CopyDiskToImage(drive, file, g_commandLineMediaType, rescue);
 }

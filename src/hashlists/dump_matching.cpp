@@ -56,10 +56,22 @@ void PrintMatch(const HashLists& lists, const HashEntry& entry)
     std::fprintf(stderr, "%s.\n", line.c_str());
 }
 
+// The entry as a log records it: "xak1.dsk of Xak (Japan) (bad dump)".
+std::string ListedName(const HashEntry& entry)
+{
+    std::string name = entry.name;
+    if (!entry.owner.empty())
+        name += " of " + entry.owner;
+    if (entry.badDump)
+        name += " (bad dump)";
+    return name;
+}
+
 }  // namespace
 
-bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size_t size)
+bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size_t size, std::string* listedAs)
 {
+    std::string listed;
     const unsigned long crc = crc32(crc32(0, Z_NULL, 0), image, static_cast<uInt>(size));
     Digest sha1(ComputeSha1, kSha1Bytes);
     Digest md5(ComputeMd5, kMd5Bytes);
@@ -69,14 +81,18 @@ bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size
             continue;
         if (!entry.sha1.empty() ? sha1.Matches(entry.sha1, image, size) : md5.Matches(entry.md5, image, size)) {
             PrintMatch(lists, entry);
-            ++matched;
+            listed += (matched++ > 0 ? "; " : "") + ListedName(entry);
         }
     }
+    if (listedAs != nullptr)
+        *listedAs = matched > 0 ? listed : "in no list";
     if (matched > 0)
         return true;
     if ((sha1.computed && !sha1.available) || (md5.computed && !md5.available)) {
         std::fprintf(stderr, "Its size and CRC32 are in a hash list, but this system has no SHA-1 or MD5 to "
                              "tell whether it is that dump.\n");
+        if (listedAs != nullptr)
+            listedAs->clear();
         return false;
     }
     const size_t count = lists.lists.size();

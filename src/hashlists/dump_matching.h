@@ -10,5 +10,9 @@
 // with ", which the list marks as a bad dump" where it does; or, when it
 // matches none,
 //   It is in none of 3 hash lists (4,851 disks): a new dump, or a disk that was written to.
-// Returns whether the image could be checked.
-bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size_t size);
+// Returns whether the image could be checked. With listedAs, also gives
+// what a log records of it: the names of the entries it matches, "; "
+// between them, each with " of " its owner and " (bad dump)" where the list
+// says so; "in no list"; or nothing when it could not be checked.
+bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size_t size,
+                        std::string* listedAs = nullptr);

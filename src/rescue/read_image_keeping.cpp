@@ -57,7 +57,7 @@ void DescribeKeptImage(RescueFiles& files, const std::string& imageName, const R
     if (rescue.hashes)
         files.checksums.Print(imageName.c_str());
     if (rescue.identify != nullptr)
-        rescue.identify(imageName.c_str());
+        files.listedAs = rescue.identify(imageName.c_str());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct RescueFiles {
     OutputFile& image;
     OutputFile& map;
     ImageChecksums checksums;  // of what was written to the image
+    std::string listedAs;      // what the hash lists call the image kept
 };
 
 // The image is in its file, written and not yet committed; stoppedAt is the

@@ -4,6 +4,7 @@
 // disk in a drive.
 #include "command_output.h"
 #include "drive_fixture.h"
+#include "text_files.h"
 #include "worn_disk.h"
 #include "../block_devices.h"
 #include "../image_layout.h"
@@ -15,34 +16,12 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
-#include <sstream>
 
 #include <csignal>
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
-std::string ReadFileText(const std::string& path)
-{
-    const Bytes bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::string EnterPrompt(int number)
-{
-    return "Disk " + std::to_string(number) + ": put it in and press Enter (Q and Enter ends).\n";
-}
-
-constexpr char kLogHeader[] = "time\timage\tdisk type\tsectors\tnot read\tCRC32\tSHA-1\tdrive";
+constexpr char kLogHeader[] = "time\timage\tdisk type\tsectors\tnot read\tCRC32\tSHA-1\tdrive\tlisted as";
 
 class DiskBoxTest : public DriveTest {
 protected:
@@ -86,11 +65,12 @@ protected:
 
     std::string Drive() const { return Path("drive"); }
 
-    // The log's line of an image against the file itself.
+    // The log's line of an image against the file itself; without hash
+    // lists, nothing in the last field.
     void ExpectLogLine(const std::string& line, const std::string& image, int unread)
     {
         const std::vector<std::string> fields = Split(line, '\t');
-        ASSERT_EQ(fields.size(), 8u) << line;
+        ASSERT_EQ(fields.size(), 9u) << line;
         EXPECT_TRUE(std::regex_match(fields[0], std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"))) << line;
         EXPECT_EQ(fields[1], image);
         EXPECT_EQ(fields[2], "2DD, 9 sectors per track");
@@ -99,6 +79,7 @@ protected:
         EXPECT_EQ(fields[5], Upper(OutputOf("crc32 '" + Path(image) + "'").substr(0, 8)));
         EXPECT_EQ(fields[6], Upper(OutputOf("sha1sum '" + Path(image) + "'").substr(0, 40)));
         EXPECT_EQ(fields[7], Drive());
+        EXPECT_EQ(fields[8], "");
     }
 
     std::vector<std::unique_ptr<LoopDevice>> loops_;
@@ -148,7 +129,7 @@ TEST_F(DiskBoxTest, VNumbersLogsAndRefusesADiskTwice)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("box-04.dsk")), fourth);
 
-    const std::vector<std::string> lines = Split(ReadFileText(Path("box.log")), '\n');
+    const std::vector<std::string> lines = LinesOf(Path("box.log"));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], kLogHeader);
     ExpectLogLine(lines[1], "box-01.dsk", 0);
@@ -170,7 +151,7 @@ TEST_F(DiskBoxTest, NamesWithoutNumberSignsAndTheLog)
                               + "2 disks: game disk-01.dsk to game disk-02.dsk; 2 whole.\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("game disk-02.dsk")), second);
-    const std::vector<std::string> lines = Split(ReadFileText(Path("game disk.log")), '\n');
+    const std::vector<std::string> lines = LinesOf(Path("game disk.log"));
     ASSERT_EQ(lines.size(), 3u);
     ExpectLogLine(lines[2], "game disk-02.dsk", 0);
 }
@@ -181,7 +162,7 @@ TEST_F(DiskBoxTest, ASingleVWithHashesIsLogged)
     Insert(Disk("one.img", DiskPattern(1440, 1)).path());
     const RunResult result = Run({"V", Drive(), "game.dsk", "/H"});
     EXPECT_EQ(result.status, 0);
-    const std::vector<std::string> lines = Split(ReadFileText(Path("game.log")), '\n');
+    const std::vector<std::string> lines = LinesOf(Path("game.log"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], kLogHeader);
     ExpectLogLine(lines[1], "game.dsk", 0);
@@ -301,7 +282,7 @@ TEST_F(DriveTest, ABoxOnADriveLetterThroughStandardInput)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFileBytes(Path("box-01.dsk")), DiskPattern(1440, 1));
     EXPECT_EQ(ReadFileBytes(Path("box-02.dsk")), DiskPattern(1440, 2));
-    EXPECT_EQ(Split(ReadFileText(Path("box.log")), '\n').size(), 3u);
+    EXPECT_EQ(LinesOf(Path("box.log")).size(), 3u);
 }
 
 }  // namespace

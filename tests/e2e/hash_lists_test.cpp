@@ -1,7 +1,9 @@
 // V and I name images from hash lists that the tests make in each of the
 // three forms (a TOSEC datafile, a MAME software list, ClrMamePro's text),
 // holding entries made from images of the four media types.
+#include "command_output.h"
 #include "drive_fixture.h"
+#include "text_files.h"
 #include "../image_layout.h"
 
 #include <nettle/md5.h>
@@ -21,13 +23,6 @@ std::string Hex(const unsigned char* bytes, size_t size)
         hex += pair;
     }
     return hex;
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // An image and the fields a list gives it, in lower-case hexadecimal.
@@ -242,6 +237,41 @@ TEST_F(HashListTest, VNamesTheDiskItReadFromEveryList)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFileBytes(Path("v.dsk")), dumps[type].image);
     }
+    // /I implies /H, whose single V leaves its line, with the name, in the log.
+    const std::vector<std::string> lines = LinesOf(Path("v.log"));
+    ASSERT_EQ(lines.size(), 5u);
+    for (int type = 0; type < 4; ++type)
+        EXPECT_EQ(Split(lines[type + 1], '\t').back(), TosecName(type) + "; " + SoftwareName(type) + " of "
+                                                           + SoftwareDescription(type) + "; " + TosecName(type));
+}
+
+// A box with the lists: they are read once for the whole run (the line of
+// the file passed over comes once), each disk is named, and the log records
+// each name, or "in no list".
+TEST_F(HashListTest, ABoxNamesEachDiskAndLogsTheName)
+{
+    WriteAllForms();
+    WriteList("lists/readme.txt", "These are the lists.\n");
+    Bytes changed = dumps[1].image;
+    changed[5000] ^= 0x01;
+    const std::string drive = BackImage('A', 1, 0);
+    WriteFileBytes(drive, dumps[1].image);
+    runner.AnswerInput({{EnterPrompt(2), [&](pid_t) { WriteFileBytes(drive, changed); }, "\n"},
+                        {EnterPrompt(3), nullptr, "q\n"}});
+    const RunResult result = Run({"V", "A:", "box-##.dsk", "/D", "/Ilists"});
+    const char told[] = "The disk is 2DD, 8 sectors per track: 1280 sectors.\n";
+    EXPECT_EQ(result.err, Start() + "Passed over " + Shown("lists", "readme.txt") + ": not a hash list.\n" + told
+                              + kVProgress + ChecksumLine("box-01.dsk", dumps[1]) + TosecLine(1) + SoftwareLine(1)
+                              + TosecLine(1) + EnterPrompt(2) + told + kVProgress
+                              + ChecksumLine("box-02.dsk", DumpOf(changed)) + kNoneOfThree + EnterPrompt(3)
+                              + "2 disks: box-01.dsk to box-02.dsk; 2 whole.\n");
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> lines = LinesOf(Path("box.log"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Split(lines[0], '\t').back(), "listed as");
+    EXPECT_EQ(Split(lines[1], '\t').back(),
+              TosecName(1) + "; " + SoftwareName(1) + " of " + SoftwareDescription(1) + "; " + TosecName(1));
+    EXPECT_EQ(Split(lines[2], '\t').back(), "in no list");
 }
 
 TEST_F(HashListTest, OneByteChangedIsInNone)
