@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 namespace {
 
@@ -50,24 +51,43 @@ TEST(BoxNames, FirstFreeNumber)
     EXPECT_EQ(FirstFreeNumber(images, ""), 3);
 }
 
-// A header once, then one line a disk of nine fields, however the names
-// are spelt: a tab or a line break in one is a space.
+// "2026-12-13T05:21:34Z"
+bool IsUtcTime(const std::string& text)
+{
+    const std::string form = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != form.size())
+        return false;
+    for (size_t i = 0; i < form.size(); ++i)
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != form[i])
+            return false;
+    return true;
+}
+
+// A header once, then one line a disk of nine fields, the time first,
+// however the names are spelt: a tab or a line break in one is a space.
 TEST(BoxLog, OneLineOfNineFieldsADisk)
 {
     TempDir dir;
     const std::string log = dir / "box.log";
-    const ImageIdentity identity{737280, "AD05B206", std::string(40, 'A')};
+    const std::string sha1(40, 'A');
+    const ImageIdentity identity{737280, "AD05B206", sha1};
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(AppendBoxLog(log, {"box\t01.dsk", "2DD", 1440, 0, identity, "/dev/fd0", ""}));
     EXPECT_TRUE(AppendBoxLog(log, {"box\n02.dsk", "2DD", 1440, 2, identity, "A:", "Xak\t(1989).dsk\r"}));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     const Bytes bytes = ReadFileBytes(log);
-    const std::string text(bytes.begin(), bytes.end());
-    const std::string time = "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ";
-    EXPECT_TRUE(std::regex_match(text, std::regex(
-        "time\timage\tdisk type\tsectors\tnot read\tCRC32\tSHA-1\tdrive\tlisted as\n"
-        + time + "\tbox 01\\.dsk\t2DD\t1440\t0\tAD05B206\tA{40}\t/dev/fd0\t\n"
-        + time + "\tbox 02\\.dsk\t2DD\t1440\t2\tAD05B206\tA{40}\tA:\tXak \\(1989\\)\\.dsk \n"))) << text;
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "time\timage\tdisk type\tsectors\tnot read\tCRC32\tSHA-1\tdrive\tlisted as");
+    const std::string disks[] = {"\tbox 01.dsk\t2DD\t1440\t0\tAD05B206\t" + sha1 + "\t/dev/fd0\t",
+                                 "\tbox 02.dsk\t2DD\t1440\t2\tAD05B206\t" + sha1 + "\tA:\tXak (1989).dsk "};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(IsUtcTime(lines[i + 1].substr(0, 20))) << lines[i + 1];
+        EXPECT_EQ(lines[i + 1].substr(20), disks[i]);
+    }
 }
 
 }  // namespace
