@@ -8,6 +8,6 @@
 // change line says that another came in, and starts by itself: "Disk 2:
 // change the disk (Ctrl-C ends)...". Elsewhere asks for Enter: "Disk 2: put
 // it in and press Enter (Q and Enter ends)."; each line read is an Enter, so
-// that scripts drive it too. Returns false when the run
-// ends there: Q, the end of input, or a stop asked for.
+// that scripts drive it too. Returns false when the run ends there: Q, the
+// end of input, or a stop asked for.
 bool WaitForNextDisk(BYTE drive, int number);

@@ -85,16 +85,16 @@ bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size
         }
     }
     if (listedAs != nullptr)
-        *listedAs = matched > 0 ? listed : "in no list";
+        *listedAs = listed;
     if (matched > 0)
         return true;
     if ((sha1.computed && !sha1.available) || (md5.computed && !md5.available)) {
         std::fprintf(stderr, "Its size and CRC32 are in a hash list, but this system has no SHA-1 or MD5 to "
                              "tell whether it is that dump.\n");
-        if (listedAs != nullptr)
-            listedAs->clear();
         return false;
     }
+    if (listedAs != nullptr)
+        *listedAs = "in no list";
     const size_t count = lists.lists.size();
     const size_t disks = lists.entries.size();
     const std::string held = " (" + WithThousands(disks) + (disks == 1 ? " disk)" : " disks)");

@@ -233,8 +233,8 @@ DWORD VolumeSectorDevice::DiskSectors(HANDLE handle, int)
 
 // The system's check of the medium, where a disk changed since the copy
 // began is gone as well; then the disk's size, which a drive that the
-// system no longer has, or a loop device whose file shrank, has
-// lost (a disk opens only where the system tells its size).
+// system no longer has, or a loop device whose file shrank, has lost (a
+// disk opens only where the system tells its size).
 BOOL VolumeSectorDevice::DiskPresent(HANDLE handle, int)
 {
     const DiskPresence presence = PresenceOfCheck(SendFsctl(handle, IOCTL_DISK_CHECK_VERIFY));
