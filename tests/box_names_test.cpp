@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <sstream>
-
 namespace {
 
 struct NameCase {
@@ -51,18 +48,6 @@ TEST(BoxNames, FirstFreeNumber)
     EXPECT_EQ(FirstFreeNumber(images, ""), 3);
 }
 
-// "2026-12-13T05:21:34Z"
-bool IsUtcTime(const std::string& text)
-{
-    const std::string form = "dddd-dd-ddTdd:dd:ddZ";
-    if (text.size() != form.size())
-        return false;
-    for (size_t i = 0; i < form.size(); ++i)
-        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != form[i])
-            return false;
-    return true;
-}
-
 // A header once, then one line a disk of nine fields, the time first,
 // however the names are spelt: a tab or a line break in one is a space.
 TEST(BoxLog, OneLineOfNineFieldsADisk)
@@ -75,11 +60,7 @@ TEST(BoxLog, OneLineOfNineFieldsADisk)
     EXPECT_TRUE(AppendBoxLog(log, {"box\t01.dsk", "2DD", 1440, 0, identity, "/dev/fd0", ""}));
     EXPECT_TRUE(AppendBoxLog(log, {"box\n02.dsk", "2DD", 1440, 2, identity, "A:", "Xak\t(1989).dsk\r"}));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    const Bytes bytes = ReadFileBytes(log);
-    std::istringstream text(std::string(bytes.begin(), bytes.end()));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = LinesOf(log);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "time\timage\tdisk type\tsectors\tnot read\tCRC32\tSHA-1\tdrive\tlisted as");
     const std::string disks[] = {"\tbox 01.dsk\t2DD\t1440\t0\tAD05B206\t" + sha1 + "\t/dev/fd0\t",

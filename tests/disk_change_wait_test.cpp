@@ -19,7 +19,10 @@ TEST(DiskChangeWait, StartsOnceAnotherDiskIsIn)
         {P::Absent, P::Present},
         // Swapped between two questions: only the change line tells it.
         {P::Present, P::Changed},
-        {P::Changed},
+        {P::Absent, P::Changed},
+        // A change line that stays set starts nothing until the drive was
+        // seen empty.
+        {P::Changed, P::Changed, P::Changed, P::Absent, P::Changed},
         // A question that the drive did not answer on the way changes nothing.
         {P::Present, P::Untold, P::Absent, P::Untold, P::Present},
     };

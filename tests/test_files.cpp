@@ -1,5 +1,6 @@
 #include "test_files.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,34 @@ Bytes SectorOf(const Bytes& image, uint32_t sector)
     if ((sector + 1) * 512 > image.size())
         return {};
     return Bytes(image.begin() + sector * 512, image.begin() + (sector + 1) * 512);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::vector<std::string> LinesOf(const std::string& path)
+{
+    const Bytes bytes = ReadFileBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    return text.empty() ? std::vector<std::string>() : Split(text.substr(0, text.size() - 1), '\n');
+}
+
+bool IsUtcTime(const std::string& text)
+{
+    const std::string form = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != form.size())
+        return false;
+    for (size_t i = 0; i < form.size(); ++i)
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != form[i])
+            return false;
+    return true;
 }
 
 int OpenDescriptorCount()

@@ -25,6 +25,14 @@ Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
 
+// Text files that the program writes (a box's log): every part between
+// separators, empty ones too; the lines of a file that ends with a line
+// break; and whether a field is a time as the log writes it,
+// "2026-12-13T05:21:34Z".
+std::vector<std::string> Split(const std::string& text, char separator);
+std::vector<std::string> LinesOf(const std::string& path);
+bool IsUtcTime(const std::string& text);
+
 // 512 bytes that differ from those of every other sector number and seed.
 Bytes SectorPattern(uint32_t sector, uint32_t seed = 0);
 // A disk of that many sectors, each filled with SectorPattern.

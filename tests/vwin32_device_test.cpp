@@ -253,6 +253,7 @@ TEST_F(Vwin32DeviceTest, TheChangeLineOfTheBiosTellsTheDiskInTheDrive)
             const Call& call = standIn.calls[i];
             EXPECT_EQ(call.code, i < 2 ? VWIN32_DIOC_DOS_INT13 : VWIN32_DIOC_DOS_IOCTL) << c.name;
             EXPECT_EQ(call.in.reg_EAX, asked[i]) << c.name;
+            EXPECT_EQ(call.in.reg_Flags, 1u) << "the carry is set before each call";
             EXPECT_EQ(i < 2 ? call.in.reg_EDX : call.in.reg_EBX, i < 2 ? 1u : 2u) << "DL numbers from 0 = A:, BL from 1";
         }
     }
@@ -261,6 +262,7 @@ TEST_F(Vwin32DeviceTest, TheChangeLineOfTheBiosTellsTheDiskInTheDrive)
     EXPECT_TRUE(standIn.calls.empty());
     standIn.failCreate = true;
     EXPECT_EQ(device.DiskInDrive(0), DiskPresence::Untold);
+    EXPECT_TRUE(standIn.calls.empty());
 }
 
 TEST_F(Vwin32DeviceTest, AFailedOpenGivesNullWithTheError)

@@ -28,13 +28,19 @@ bool WaitForNextDisk(BYTE drive, int number)
     if (presence == DiskPresence::Untold)
         return WaitForEnter(number);
     PrintMessage("Disk %d: change the disk (Ctrl-C ends)...\n", number);
-    bool wentOut = false;
-    while (presence != DiskPresence::Changed && !(wentOut && presence == DiskPresence::Present)) {
-        wentOut = wentOut || presence == DiskPresence::Absent;
-        if (Interrupted())
-            return false;
+    // A change told right after the copy may be the drive's flag of the
+    // disk just read, and a flag that stays set would start the same disk
+    // again and again: a change counts where the question before saw the
+    // disk, and otherwise only once the drive was seen empty.
+    bool wentOut = presence == DiskPresence::Absent;
+    while (!Interrupted()) {
         Sleep(kDiskPollInterval);
+        const DiskPresence last = presence;
         presence = g_sectorDevice->DiskInDrive(drive);
+        const bool diskIn = presence == DiskPresence::Present || presence == DiskPresence::Changed;
+        if ((wentOut && diskIn) || (presence == DiskPresence::Changed && last == DiskPresence::Present))
+            return !Interrupted();
+        wentOut = wentOut || presence == DiskPresence::Absent;
     }
-    return true;
+    return false;
 }

@@ -2,20 +2,11 @@
 // and returns whether it succeeded.
 #pragma once
 
+#include "../rescue/read_image_keeping.h"
 #include "../rescue/rescue_options.h"
 #include "../sector/sector_device.h"
 
-#include <string>
-
 class OutputFile;
-
-// What V tells of its disk beyond success, for a run of many disks: the
-// sectors of the image that hold no sector of the disk, and what the hash
-// lists call the image.
-struct DiskFacts {
-    int unreadSectors = -1;  // -1: V made no image
-    std::string listedAs;    // empty without hash lists
-};
 
 // V copies the sectors of the media type (-1: the type that the disk's boot
 // sector describes, or a whole 720 KB disk).

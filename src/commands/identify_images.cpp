@@ -34,7 +34,7 @@ bool ReadImage(const char* name, std::vector<BYTE>& image)
 std::string PrintKeptImageIdentity(const char* keptImage)
 {
     std::vector<BYTE> image;
-    std::string listedAs;
+    std::string listedAs = kNotChecked;
     if (ReadImage(keptImage, image))
         PrintImageIdentity(g_hashLists, image.data(), image.size(), &listedAs);
     return listedAs;

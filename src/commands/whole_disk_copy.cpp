@@ -197,8 +197,12 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     if (buffer == nullptr)
         return false;
     RescueFiles files{driveParameter, file, mapFile, {}, {}};
-    if (map == MapLoad::Loaded)
-        return FillInImage(drive, buffer, files, mapped, rescue);
+    if (map == MapLoad::Loaded) {
+        const bool filled = FillInImage(drive, buffer, files, mapped, rescue);
+        if (facts != nullptr)
+            *facts = files.facts;
+        return filled;
+    }
     const Layout layout = UseMediaType(drive, MediaTypeOfDisk(drive, buffer, mediaType), "disk");
     std::fprintf(stderr, "Copying Virturl disk file from real disk...\n");
     SectorReads reads(layout.sectors, rescue.retries);
@@ -242,10 +246,8 @@ bool CopyDiskToImage(const char* driveParameter, const char* fileName, int media
     }
     std::free(buffer);
     const bool kept = complete && KeepReadImage(files, reads, rescue, stoppedAt);
-    if (facts != nullptr) {
-        facts->unreadSectors = layout.sectors - static_cast<int>(reads.SectorsThat(kSectorRead).size());
-        facts->listedAs = files.listedAs;
-    }
+    if (facts != nullptr)
+        *facts = files.facts;
     return kept && !reads.wentAway && stoppedAt < 0 && reads.SectorsThat(kSectorUnread).empty();
 }
 

@@ -42,13 +42,19 @@ std::string WithThousands(size_t number)
     return digits;
 }
 
+// The entry's name, with its owner's where it has one, each in the quotes.
+std::string EntryName(const HashEntry& entry, const char* quote)
+{
+    std::string name = quote + entry.name + quote;
+    if (!entry.owner.empty())
+        name += " of " + (quote + entry.owner + quote);
+    return name;
+}
+
 void PrintMatch(const HashLists& lists, const HashEntry& entry)
 {
     const HashList& list = lists.lists[entry.list];
-    std::string line = "It is \"" + entry.name + "\"";
-    if (!entry.owner.empty())
-        line += " of \"" + entry.owner + "\"";
-    line += " in \"" + list.name + "\"";
+    std::string line = "It is " + EntryName(entry, "\"") + " in \"" + list.name + "\"";
     if (!list.edition.empty())
         line += " (" + list.edition + ")";
     if (entry.badDump)
@@ -56,15 +62,13 @@ void PrintMatch(const HashLists& lists, const HashEntry& entry)
     std::fprintf(stderr, "%s.\n", line.c_str());
 }
 
-// The entry as a log records it: "xak1.dsk of Xak (Japan) (bad dump)".
-std::string ListedName(const HashEntry& entry)
+// Adds the entry as a log records it, "xak1.dsk of Xak (Japan) (bad dump)",
+// unless another list gave the same already.
+void AddListedName(std::string& listed, const HashEntry& entry)
 {
-    std::string name = entry.name;
-    if (!entry.owner.empty())
-        name += " of " + entry.owner;
-    if (entry.badDump)
-        name += " (bad dump)";
-    return name;
+    const std::string name = EntryName(entry, "") + (entry.badDump ? " (bad dump)" : "");
+    if (("; " + listed + "; ").find("; " + name + "; ") == std::string::npos)
+        listed += (listed.empty() ? "" : "; ") + name;
 }
 
 }  // namespace
@@ -75,26 +79,24 @@ bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size
     const unsigned long crc = crc32(crc32(0, Z_NULL, 0), image, static_cast<uInt>(size));
     Digest sha1(ComputeSha1, kSha1Bytes);
     Digest md5(ComputeMd5, kMd5Bytes);
-    size_t matched = 0;
     for (const HashEntry& entry : lists.entries) {
         if (static_cast<size_t>(entry.size) != size || entry.crc != crc)
             continue;
         if (!entry.sha1.empty() ? sha1.Matches(entry.sha1, image, size) : md5.Matches(entry.md5, image, size)) {
             PrintMatch(lists, entry);
-            listed += (matched++ > 0 ? "; " : "") + ListedName(entry);
+            AddListedName(listed, entry);
         }
     }
+    const bool noDigest = (sha1.computed && !sha1.available) || (md5.computed && !md5.available);
     if (listedAs != nullptr)
-        *listedAs = listed;
-    if (matched > 0)
+        *listedAs = !listed.empty() ? listed : noDigest ? kNotChecked : "in no list";
+    if (!listed.empty())
         return true;
-    if ((sha1.computed && !sha1.available) || (md5.computed && !md5.available)) {
+    if (noDigest) {
         std::fprintf(stderr, "Its size and CRC32 are in a hash list, but this system has no SHA-1 or MD5 to "
                              "tell whether it is that dump.\n");
         return false;
     }
-    if (listedAs != nullptr)
-        *listedAs = "in no list";
     const size_t count = lists.lists.size();
     const size_t disks = lists.entries.size();
     const std::string held = " (" + WithThousands(disks) + (disks == 1 ? " disk)" : " disks)");

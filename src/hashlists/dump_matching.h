@@ -12,7 +12,8 @@
 //   It is in none of 3 hash lists (4,851 disks): a new dump, or a disk that was written to.
 // Returns whether the image could be checked. With listedAs, also gives
 // what a log records of it: the names of the entries it matches, "; "
-// between them, each with " of " its owner and " (bad dump)" where the list
-// says so; "in no list"; or nothing when it could not be checked.
+// between them and each once, with " of " its owner and " (bad dump)" where
+// the list says so; "in no list"; or kNotChecked.
+constexpr char kNotChecked[] = "not checked";
 bool PrintImageIdentity(const HashLists& lists, const unsigned char* image, size_t size,
                         std::string* listedAs = nullptr);

@@ -51,13 +51,15 @@ bool KeepMapBeside(const std::string& text, const std::string& imageName, std::s
 }
 
 // The lines that tell what the kept image is: its checksums, and the names
-// that the hash lists give it.
-void DescribeKeptImage(RescueFiles& files, const std::string& imageName, const Rescue& rescue)
+// that the hash lists give it; and the same for a log.
+void DescribeKeptImage(RescueFiles& files, const std::string& imageName, const Rescue& rescue,
+                       const SectorReads& reads)
 {
     if (rescue.hashes)
         files.checksums.Print(imageName.c_str());
+    files.facts.unreadSectors = static_cast<int>(reads.statuses.size() - reads.SectorsThat(kSectorRead).size());
     if (rescue.identify != nullptr)
-        files.listedAs = rescue.identify(imageName.c_str());
+        files.facts.listedAs = rescue.identify(imageName.c_str());
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ bool KeepReadImage(RescueFiles& files, const SectorReads& reads, const Rescue& r
     if (!mapNamed && (unread.empty() || image.IsStream())) {
         if (!image.Commit())
             return false;
-        DescribeKeptImage(files, imageName, rescue);
+        DescribeKeptImage(files, imageName, rescue, reads);
         return true;
     }
     const std::string text = RescueMapText(reads.statuses, !reads.wentAway && stoppedAt < 0);
@@ -107,7 +109,7 @@ bool KeepReadImage(RescueFiles& files, const SectorReads& reads, const Rescue& r
             PrintMessage("Nothing was replaced; the new image is %s and its map %s.\n", imageName.c_str(),
                          mapName.c_str());
     }
-    DescribeKeptImage(files, imageName, rescue);
+    DescribeKeptImage(files, imageName, rescue, reads);
     // The same command goes on where the names are those it gave.
     if (stoppedAt >= 0 && inPlace && mapNamed) {
         PrintMessage("Interrupted at sector %d. %s and %s keep what was read; run the same command again to go "

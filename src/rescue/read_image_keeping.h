@@ -14,6 +14,14 @@
 
 class OutputFile;
 
+// What V tells of the image it kept, beyond success, for the log of a run of
+// disks: the sectors of the image that hold no sector of the disk, and what
+// the hash lists call the image.
+struct DiskFacts {
+    int unreadSectors = -1;  // -1: V kept no image
+    std::string listedAs;    // empty without hash lists
+};
+
 // The files of a rescue, opened before the disk is read: the image and the
 // map that /L names (unopened without /L).
 struct RescueFiles {
@@ -21,7 +29,7 @@ struct RescueFiles {
     OutputFile& image;
     OutputFile& map;
     ImageChecksums checksums;  // of what was written to the image
-    std::string listedAs;      // what the hash lists call the image kept
+    DiskFacts facts;           // of the image once it is kept
 };
 
 // The image is in its file, written and not yet committed; stoppedAt is the

@@ -4,7 +4,6 @@
 // disk in a drive.
 #include "command_output.h"
 #include "drive_fixture.h"
-#include "text_files.h"
 #include "worn_disk.h"
 #include "../block_devices.h"
 #include "../image_layout.h"
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 
 #include <csignal>
 
@@ -71,7 +69,7 @@ protected:
     {
         const std::vector<std::string> fields = Split(line, '\t');
         ASSERT_EQ(fields.size(), 9u) << line;
-        EXPECT_TRUE(std::regex_match(fields[0], std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"))) << line;
+        EXPECT_TRUE(IsUtcTime(fields[0])) << line;
         EXPECT_EQ(fields[1], image);
         EXPECT_EQ(fields[2], "2DD, 9 sectors per track");
         EXPECT_EQ(fields[3], std::to_string(std::filesystem::file_size(Path(image)) / 512));
@@ -166,6 +164,26 @@ TEST_F(DiskBoxTest, ASingleVWithHashesIsLogged)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], kLogHeader);
     ExpectLogLine(lines[1], "game.dsk", 0);
+}
+
+// The later run that fills in an image from its map logs the image as it
+// is then.
+TEST_F(DiskBoxTest, ALaterRunWithHashesIsLoggedToo)
+{
+    RequireAvailable(FuseUnavailable(VELDISK_WORN_DISK_FS));
+    if (IsSkipped())
+        return;
+    WriteFileBytes(Path("worn.img"), DiskPattern(1440, 2));
+    WornDisk worn(Path("worn.img"), Path("mnt"), {"100"});
+    Insert(worn.Path());
+    EXPECT_EQ(Run({"V", Drive(), "game.dsk", "/Lgame.map", "/H"}).status, 2);
+    Insert(Disk("whole.img", DiskPattern(1440, 2)).path());
+    EXPECT_EQ(Run({"V", Drive(), "game.dsk", "/Lgame.map", "/H"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("game.dsk")), DiskPattern(1440, 2));
+    const std::vector<std::string> lines = LinesOf(Path("game.log"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Split(lines[1], '\t').at(4), "1");
+    ExpectLogLine(lines[2], "game.dsk", 0);
 }
 
 // An image kept beside the earlier file of its name, with sectors not read,

@@ -3,7 +3,6 @@
 // holding entries made from images of the four media types.
 #include "command_output.h"
 #include "drive_fixture.h"
-#include "text_files.h"
 #include "../image_layout.h"
 
 #include <nettle/md5.h>
@@ -241,8 +240,8 @@ TEST_F(HashListTest, VNamesTheDiskItReadFromEveryList)
     const std::vector<std::string> lines = LinesOf(Path("v.log"));
     ASSERT_EQ(lines.size(), 5u);
     for (int type = 0; type < 4; ++type)
-        EXPECT_EQ(Split(lines[type + 1], '\t').back(), TosecName(type) + "; " + SoftwareName(type) + " of "
-                                                           + SoftwareDescription(type) + "; " + TosecName(type));
+        EXPECT_EQ(Split(lines[type + 1], '\t').back(),
+                  TosecName(type) + "; " + SoftwareName(type) + " of " + SoftwareDescription(type));
 }
 
 // A box with the lists: they are read once for the whole run (the line of
@@ -269,8 +268,7 @@ TEST_F(HashListTest, ABoxNamesEachDiskAndLogsTheName)
     const std::vector<std::string> lines = LinesOf(Path("box.log"));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Split(lines[0], '\t').back(), "listed as");
-    EXPECT_EQ(Split(lines[1], '\t').back(),
-              TosecName(1) + "; " + SoftwareName(1) + " of " + SoftwareDescription(1) + "; " + TosecName(1));
+    EXPECT_EQ(Split(lines[1], '\t').back(), TosecName(1) + "; " + SoftwareName(1) + " of " + SoftwareDescription(1));
     EXPECT_EQ(Split(lines[2], '\t').back(), "in no list");
 }
 
@@ -391,6 +389,25 @@ TEST_F(HashListTest, WithoutMsxmlTheTextFormStillNames)
                               + Shown("lists", kForms[1].file) + missing + ChecksumLine("game.dsk", dumps[3])
                               + TosecLine(3));
     EXPECT_EQ(result.status, 0);
+}
+
+// Without SHA-1 (or MD5) an entry of the image's size and CRC32 cannot be
+// told to be the dump: the line says so, and the log says "not checked".
+TEST_F(HashListTest, WithoutSha1TheLogSaysNotChecked)
+{
+    if (!runner.underWine())
+        GTEST_SKIP() << "only a Windows system may lack SHA-1";
+    WriteList("lists/" + std::string(kForms[2].file), kForms[2].write(dumps));
+    WriteFileBytes(BackImage('A', 1, 0), dumps[0].image);
+    const RunResult result = Run({"V", "A:", "v.dsk", "/Ilists"}, {{"WINEDLLOVERRIDES", "rsaenh=d"}});
+    EXPECT_EQ(result.err, Start() + kVProgress + "v.dsk: 737280 bytes, CRC32 " + Upper(dumps[0].crc)
+                              + "; this system has no SHA-1.\n"
+                              + "Its size and CRC32 are in a hash list, but this system has no SHA-1 or MD5 to tell "
+                                "whether it is that dump.\n");
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> lines = LinesOf(Path("v.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Split(lines[1], '\t').back(), "not checked");
 }
 
 TEST_F(HashListTest, VldkGivesTheLists)
