@@ -77,11 +77,9 @@ bool WriteBootSectorToDisk(const char* fileName, const char* driveParameter, boo
     BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = OpenNamedFile(fileName, "rb");
-    if (!InputOpened(file, fileName)) {
-        FreeBufferAndCloseDisk(buffer);
+    std::FILE* file = OpenImageForDisk(fileName, buffer);
+    if (file == nullptr)
         return false;
-    }
     std::fprintf(stderr, "Copying real disk's Boot sector from virtual disk file's Boot sector...\n");
     const bool succeeded = ReadBootSectorFrom(file, fileName, buffer)
         && BootSectorFitsDisk(drive, driveParameter, buffer, buffer + kSectorSize)

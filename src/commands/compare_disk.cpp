@@ -77,11 +77,9 @@ bool CompareDiskWithImage(const char* driveParameter, const char* fileName, int 
     BYTE* buffer = OpenDiskForCommand(drive, true);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = OpenImageFile(fileName, "rb");
-    if (!InputOpened(file, fileName)) {
-        FreeBufferAndCloseDisk(buffer);
+    std::FILE* file = OpenImageForDisk(fileName, buffer);
+    if (file == nullptr)
         return false;
-    }
     const int mediaType = MediaTypeOfComparedImage(file, fileName);
     bool same = false;
     if (mediaType >= 0) {

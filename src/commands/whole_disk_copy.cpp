@@ -259,11 +259,9 @@ bool CopyImageToDisk(const char* fileName, const char* driveParameter, bool veri
     BYTE* buffer = NameAndOpenDisk(driveParameter, drive);
     if (buffer == nullptr)
         return false;
-    std::FILE* file = OpenImageFile(fileName, "rb");
-    if (!InputOpened(file, fileName)) {
-        FreeBufferAndCloseDisk(buffer);
+    std::FILE* file = OpenImageForDisk(fileName, buffer);
+    if (file == nullptr)
         return false;
-    }
     const int mediaType = MediaTypeOfImage(file);
     if (mediaType < 0 || (mediaType < kNewImageMediaTypes && RefuseOtherCapacity(drive, driveParameter, buffer))) {
         std::fclose(file);

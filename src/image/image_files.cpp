@@ -55,6 +55,14 @@ bool InputOpened(std::FILE* file, const char* name)
     return false;
 }
 
+std::FILE* OpenImageForDisk(const char* name, BYTE* buffer)
+{
+    std::FILE* file = OpenImageFile(name, "rb");
+    if (!InputOpened(file, name))
+        FreeBufferAndCloseDisk(buffer);
+    return file;
+}
+
 bool ReadBootSectorFrom(std::FILE* file, const char* name, BYTE* buffer)
 {
     if (std::fread(buffer, kSectorSize, 1, file) == 1)

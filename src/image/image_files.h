@@ -31,6 +31,10 @@ bool RefuseDiskAsSource(const char* command, const char* what, const char* sourc
 // disk file" and why.
 bool InputOpened(std::FILE* file, const char* name);
 
+// The image that R, B and C read, once the disk is open: null, after the
+// lines of InputOpened, with the disk closed and its buffer freed.
+std::FILE* OpenImageForDisk(const char* name, BYTE* buffer);
+
 // Reads the first 512 bytes of the file, a boot sector, into the buffer; if
 // it cannot, prints "Can't read Virtual disk file." and why.
 bool ReadBootSectorFrom(std::FILE* file, const char* name, BYTE* buffer);
